@@ -1,0 +1,156 @@
+// The real window on the paced simulated line: drive 1's status node on the
+// "IO" tab and ten watch lines, the status timer running. A 10 ms probe timer
+// measures the longest time the event loop ran no event, in each of: a
+// healthy line, the selected drive silent, about every other reply lost, and
+// the line hung up; and the time from the drive's first answer after a
+// silence to its real status shown. Targets: every longest stall at most
+// 2.0 s, the median stall under 0.1 s on the healthy line, the return shown
+// within 1 s. Prints the figures; exits non-zero on a miss.
+//
+//   bench_silent_drive [--seconds N] [--out DIR]   (N per case, 20 by default)
+#include <QEventLoop>
+#include <QPixmap>
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/window_bench.h"
+#include "mainwin/main_win.h"
+#include "mainwin/qt_sys_tree.h"
+#include "mainwin/stat_strip.h"
+#include "online/online_panel.h"
+#include "platform/clock/clock.h"
+#include "platform/ui/prompter.h"
+#include "sim/pty_server.h"
+#include "sim/sim_line.h"
+
+namespace {
+
+double NowMs() { return double(talvero::TheSystemClock().NowMs()); }
+
+struct Stalls {
+  double longest = 0, median = 0;
+};
+
+// Runs the event loop for ms with the 10 ms probe; the gaps between probes.
+Stalls RunFor(int ms, const std::function<void()>& each = {}) {
+  std::vector<double> gaps;
+  double last = NowMs();
+  QTimer probe;
+  probe.setInterval(10);
+  QObject::connect(&probe, &QTimer::timeout, [&]() {
+    const double now = NowMs();
+    gaps.push_back(now - last);
+    last = now;
+    if (each) each();
+  });
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  probe.start();
+  loop.exec();
+  Stalls s;
+  if (gaps.empty()) return s;
+  std::sort(gaps.begin(), gaps.end());
+  s.longest = gaps.back();
+  s.median = gaps[gaps.size() / 2];
+  return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int seconds = 20;
+  std::string out;  // --out DIR: a picture of the window while the drive is silent
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::max(1, std::atoi(argv[i + 1]));
+    if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
+  }
+  benchwire::WindowBench bench(argc, argv);
+  talvero::SetPrompter(bench.prompter.get());
+  talvero::sim::SimLine sim;
+  sim.AddDrive(1, talvero::sim::Family::RHO).SetName("Bench");
+  sim.Drive(1).SetValue("VEL", "12");
+  talvero::sim::PtyServer server(sim);
+  std::string path;
+  if (!benchwire::UseLine(server, path)) return 1;
+
+  OnlinePanel* panel = nullptr;
+  auto win = bench.OpenOnLine([&panel](MainWin& w) { panel = new OnlinePanel(w); });
+  if (!win || !win->NodeTables.HasDrive(1)) {
+    std::fprintf(stderr, "no drive at node 1\n");
+    return 1;
+  }
+  win->Link.FirstByteTimeout = 750;
+  win->Link.NextByteTimeout = 300;
+  win->Link.Retries = 8;
+  win->resize(1024, 768);
+  win->show();
+  win->Sys->Select("SS1");
+  win->Sys_NodeClick("SS1");
+  win->StatStrip->setCurrentIndex(2);  // "IO"
+  const char* items[] = {"WA_TP", "WA_TV", "WA_TPS", "WA_TDPS", "WA_MC",
+                         "WA_VEL", "WA_FA", "WA_FP", "WA_ADC0", "WA_PMC"};
+  for (int k = 0; k < 10; ++k) {
+    win->Watch->setCurrentRow(k);
+    panel->SetWatchItem(items[k]);
+  }
+  win->TStat->start();
+  const int ms = seconds * 1000;
+  int rc = 0;
+  auto report = [&](const char* what, const Stalls& s, bool medianToo) {
+    const bool ok = s.longest <= 2000 && (!medianToo || s.median < 100);
+    std::printf("%-22s longest stall %7.1f ms, median %5.1f ms  %s\n", what, s.longest, s.median,
+                ok ? "" : "MISSED");
+    if (!ok) rc = 2;
+  };
+  auto panel2 = [&]() { return win->Mon1[1]->text().toStdString(); };
+
+  report("healthy line", RunFor(ms), true);
+
+  sim.AddFault(talvero::sim::FaultRule::Silent(1));
+  report("selected drive silent", RunFor(ms), false);
+  if (panel2() != "Node 1 does not answer") {
+    std::fprintf(stderr, "the strip read \"%s\" while the drive was silent\n", panel2().c_str());
+    rc = 2;
+  }
+  if (!out.empty()) win->grab().save(QString::fromStdString(out + "/silent.png"));
+  // Back: from its first answer to its real status shown.
+  sim.ClearLog();
+  sim.ClearFaults();
+  double firstAnswer = -1, shown = -1;
+  RunFor(5000, [&]() {
+    if (firstAnswer < 0) {
+      for (const auto& r : sim.Log())
+        if (r.node == 1 && r.answered) firstAnswer = NowMs();
+    }
+    if (firstAnswer >= 0 && shown < 0 && panel2().rfind("Node 1", 0) != 0) shown = NowMs();
+  });
+  const double back = shown < 0 || firstAnswer < 0 ? 1e9 : shown - firstAnswer;
+  std::printf("%-22s %7.1f ms from the first answer  %s\n", "return shown", back, back <= 1000 ? "" : "MISSED");
+  if (back > 1000) rc = 2;
+
+  sim.AddFault(talvero::sim::FaultRule::Rate(talvero::sim::FaultKind::DropBytes, 1, 0.06));
+  report("about half lost", RunFor(ms), false);
+  sim.ClearFaults();
+
+  bench.prompter->ExpectMessageContaining("is gone: the device was removed", talvero::Answer::Ok);
+  server.Stop();  // the line hangs up
+  report("line hung up", RunFor(ms), false);
+  if (!win->COM_OL->isChecked()) {
+    std::fprintf(stderr, "the program did not go off-line after the hang-up\n");
+    rc = 2;
+  }
+  win->TStat->stop();
+  const int failures = int(bench.prompter->Failures().size());
+  for (const std::string& f : bench.prompter->Failures()) std::fprintf(stderr, "message box: %s\n", f.c_str());
+  win.reset();
+  talvero::SetPrompter(nullptr);
+  return failures ? 3 : rc;
+}
