@@ -1,14 +1,24 @@
-// The real window on the paced simulated line: drive 1's status node on the
-// "IO" tab and ten watch lines, the status timer running. A 10 ms probe timer
-// measures the longest time the event loop ran no event, in each of: a
-// healthy line, the selected drive silent, about every other reply lost, and
-// the line hung up; and the time from the drive's first answer after a
-// silence to its real status shown. Targets: every longest stall at most
-// 2.0 s, the median stall under 0.1 s on the healthy line, the return shown
-// within 1 s. Prints the figures; exits non-zero on a miss.
+// The real window, every subsystem installed as the program has them, on the
+// paced simulated line: drive 1's status node on the "IO" tab and ten watch
+// lines, the status timer running. A 10 ms probe timer measures the longest
+// time the event loop ran no event, in each of: a healthy line, the selected
+// drive silent, about every other reply lost, and the line hung up; and the
+// time from the drive's first answer after a silence to its real status
+// shown. Targets: every longest stall at most 2.0 s, the median stall under
+// 0.1 s on the healthy line, the return shown within 1 s.
+// Then each entry point (entry_points.h) with drive 1 made silent at the
+// click, first for the first time and then already known silent: the longest
+// stall, the time until the read is over and whether the window says the
+// drive does not answer, the requests sent. Targets: stall at most 2.0 s; the
+// read over within 2 s when the drive is known silent, within one full retry
+// cycle and 2 s when it is silent for the first time; nothing sent after the
+// first request that failed. Prints the figures; exits non-zero on a miss.
 //
-//   bench_silent_drive [--seconds N] [--out DIR] [--line PATH]   (N per case, 20 by default)
-// On a line of its own (--line) only the healthy case runs: the others need the simulator's faults.
+//   bench_silent_drive [--seconds N] [--out DIR] [--line PATH] [--all] [--only TEXT]
+// N: seconds per case of the first part, 3 by default. --all adds the online
+// panel's and the drive menu's other reads; --only runs the entry points whose
+// name holds TEXT. On a line of its own (--line) only the healthy case runs:
+// the others need the simulator's faults.
 #include <QEventLoop>
 #include <QPixmap>
 #include <QAction>
@@ -22,6 +32,9 @@
 #include <string>
 #include <vector>
 
+#include "app/subsystems.h"
+#include "bench/silent_drive/entry_points.h"
+#include "bench/silent_drive/entry_runner.h"
 #include "bench/window_bench.h"
 #include "mainwin/main_win.h"
 #include "mainwin/qt_sys_tree.h"
@@ -67,26 +80,37 @@ Stalls RunFor(int ms, const std::function<void()>& each = {}) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int seconds = 20;
+  int seconds = 3;
   std::string out;  // --out DIR: a picture of the window while the drive is silent
   std::string path;  // --line PATH: a drive line of its own, drive 1 on it
-  for (int i = 1; i + 1 < argc; ++i) {
+  bool all = false;
+  std::string only;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--all") == 0) all = true;
+    if (i + 1 >= argc) continue;
     if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::max(1, std::atoi(argv[i + 1]));
     if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
     if (std::strcmp(argv[i], "--line") == 0) path = argv[i + 1];
+    if (std::strcmp(argv[i], "--only") == 0) only = argv[i + 1];
   }
+  const double begun = NowMs();
   const bool ownLine = !path.empty();
   benchwire::WindowBench bench(argc, argv);
   talvero::SetPrompter(bench.prompter.get());
   talvero::sim::SimLine sim;
   sim.AddDrive(1, talvero::sim::Family::RHO).SetName("Bench");
   sim.Drive(1).SetValue("VEL", "12");
+  sim.Drive(1).DefineUserVariable("SPEED");
+  talvero::sim::ProgramStore& programs = sim.Drive(1).Programs();
+  for (int line = 0; line < 12; ++line) programs.SetLine(talvero::sim::Buffer::Active, line, "MR 1.5");
+  for (int line = 0; line < 6; ++line) programs.SetLine(talvero::sim::Buffer::Library, line, "WT 0.5");
+  programs.Save(talvero::sim::Buffer::Library, "CUT");
   talvero::sim::PtyServer server(sim);
   if (!benchwire::UseLine(server, path)) return 1;
 
-  OnlinePanel* panel = nullptr;
-  auto win = bench.OpenOnLine([&panel](MainWin& w) { panel = new OnlinePanel(w); });
-  if (!win || !win->NodeTables.HasDrive(1)) {
+  auto win = bench.OpenOnLine([](MainWin& w) { app::InstallSubsystems(w); });
+  OnlinePanel* panel = win ? win->findChild<OnlinePanel*>() : nullptr;
+  if (!win || !panel || !win->NodeTables.HasDrive(1)) {
     std::fprintf(stderr, "no drive at node 1\n");
     return 1;
   }
@@ -146,6 +170,27 @@ int main(int argc, char** argv) {
   std::printf("%-22s %7.1f ms from the first answer  %s\n", "return shown", back, back <= 1000 ? "" : "MISSED");
   if (back > 1000) rc = 2;
 
+  // Each entry point, the drive silent for the first time, then known silent.
+  silentbench::EntryRunner runner(*win, sim, out);
+  int index = 0;
+  for (const silentbench::EntryPoint& e : silentbench::EntryPoints(*win, *panel)) {
+    ++index;
+    if (only.empty() ? !(e.always || all) : e.name.find(only) == std::string::npos) continue;
+    for (const bool known : {false, true}) {
+      const silentbench::Figures f = runner.Run(e, known, index);
+      const std::string misses = runner.Misses(f, known);
+      std::printf("%-26s %-13s stall %7.1f ms  over %8.1f ms%s, %s  requests %3d (tick %3d; read: first %d tries, "
+                  "%d after)  %s\n",
+                  e.name.c_str(), known ? "known silent" : "first time", f.stallMs, f.overMs,
+                  f.cut ? " (cut)" : "", f.says ? "says so" : "SAYS NOTHING", f.requests, f.tickRequests,
+                  f.firstTries, f.afterFailed, misses.empty() ? "" : ("MISSED: " + misses).c_str());
+      std::fflush(stdout);
+      if (!misses.empty()) rc = 2;
+    }
+  }
+  sim.ClearFaults();
+  RunFor(2000);
+
   sim.AddFault(talvero::sim::FaultRule::Rate(talvero::sim::FaultKind::DropBytes, 1, 0.06));
   report("about half lost", RunFor(ms), false);
   sim.ClearFaults();
@@ -158,6 +203,7 @@ int main(int argc, char** argv) {
     rc = 2;
   }
   win->TStat->stop();
+  std::printf("%-22s %7.1f s\n", "whole run", (NowMs() - begun) / 1000);
   const int failures = int(bench.prompter->Failures().size());
   for (const std::string& f : bench.prompter->Failures()) std::fprintf(stderr, "message box: %s\n", f.c_str());
   win.reset();
