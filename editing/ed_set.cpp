@@ -12,7 +12,7 @@
 #include "editing/editor.h"
 #include "editing/model/program_settings.h"
 #include "editing/model/value_rules.h"
-#include "editing/view_read.h"
+#include "mainwin/drive_read.h"
 #include "mainwin/main_win.h"
 #include "mainwin/model/units_list.h"
 #include "platform/ui/prompter.h"
@@ -107,12 +107,15 @@ void EdSet::ok_Click() {
     // Its buttons wait while window events run between a request's tries.
     setEnabled(false);
     bool stored = false;
+    bool moved = false;
     {
-      ViewRead read(win_, win_.CurNode);
+      mainwin::DriveRead read(win_, win_.CurNode, this);
       stored = talvero::WriteProgramSettings(win_.Link, win_.CurNode, win_.CurPgmName, ratio, sel->currentIndex(),
                                              [&](const std::function<void()>& r) { return read.Ask(r); });
+      moved = read.Ended();
     }
     setEnabled(true);
+    if (moved) return;  // closed, or the program ends: nothing more to say
     if (!stored) {
       talvero::ThePrompter().Critical("Node " + std::to_string(win_.CurNode) +
                                       " did not answer; the settings were not stored.");

@@ -57,7 +57,7 @@ void Install(MainWin& win) {
       return;
     }
     // A read between its tries lets clicks through; it is not edited under.
-    if (win.RunningOperation()) return;
+    if (win.RunningOperation() || win.Answers.AnyInTries()) return;
     const int row = FirstSelected(*win.EditList);
     if (row < 0) return;
     win.CurRow = row;
@@ -116,6 +116,7 @@ bool Editor::ComputeLBData() {
 int Editor::ListIndex(int x, int y) const { return win_.EditList->ItemFromPoint(x, y); }
 
 void Editor::ShowNotAnswering(const mainwin::DriveRead& read) {
+  if (read.Ended()) return;  // the user moved on: the view shown is theirs
   win_.ProgramViewShown = win_.ParameterViewShown = win_.EventViewShown = false;
   EditListView& list = *win_.EditList;
   list.SetNoRedraw(false);
@@ -144,7 +145,7 @@ void Editor::OnEventAxis(const std::function<void(const ThreadsMod::EventAxis&)>
   LinkEventDrive drive(win_, win_.CurNode);
   axis.drive = &drive;
   body(axis);
-  if (drive.Failed()) ShowNotAnswering(drive.Read()->Drive());
+  if (drive.Failed()) ShowNotAnswering(*drive.Read());
 }
 
 void Editor::ReadEvents() {

@@ -76,7 +76,7 @@ class Editor : public QObject {
   void ShowNotAnswering(const mainwin::DriveRead& read);
 
  private:
-  void NotChanged(const std::string& name);
+  void NotChanged(const mainwin::DriveRead& read, const std::string& name);
   // Runs body on the axis the events view shows; on a drive its requests are
   // one read, and a drive that does not answer leaves the view saying so.
   void OnEventAxis(const std::function<void(const ThreadsMod::EventAxis&)>& body);

@@ -4,14 +4,14 @@
 #include <functional>
 #include <optional>
 
-#include "editing/view_read.h"
+#include "mainwin/drive_read.h"
 #include "store/threads_mod.h"
 
 class MainWin;
 
 namespace editing {
 
-// Its requests are one read of the drive (ViewRead), begun by the first:
+// Its requests are one read of the drive (mainwin::DriveRead), begun by the first:
 // once one went unanswered, no other is sent.
 class LinkEventDrive : public ThreadsMod::EventDrive {
  public:
@@ -21,15 +21,16 @@ class LinkEventDrive : public ThreadsMod::EventDrive {
   bool SetThread(int event, const std::string& text) override;
   bool Exec(const std::string& command) override;
   bool Failed() const override { return read_ && read_->Failed(); }
+  bool Ended() const override { return read_ && read_->Ended(); }
   // The read, once a request began it.
-  const ViewRead* Read() const { return read_ ? &*read_ : nullptr; }
+  const mainwin::DriveRead* Read() const { return read_ ? &*read_ : nullptr; }
 
  private:
   bool Ask(const std::function<void()>& request);
 
   MainWin& win_;
   int node_;
-  std::optional<ViewRead> read_;
+  std::optional<mainwin::DriveRead> read_;
 };
 
 // Rows of the main list with the pictures "on" and "off".

@@ -7,7 +7,7 @@
 #include "editing/model/format_num.h"
 #include "editing/model/value_rules.h"
 #include "editing/new_value.h"
-#include "editing/view_read.h"
+#include "mainwin/drive_read.h"
 #include "mainwin/edit_list_box.h"
 #include "mainwin/main_win.h"
 #include "platform/dao/recordset.h"
@@ -38,8 +38,9 @@ std::optional<Parameter> FindParameter(talvero::dao::Recordset* rs, int32_t id) 
 
 }  // namespace
 
-void Editor::NotChanged(const std::string& name) {
-  talvero::ThePrompter().Critical("Node " + std::to_string(win_.CurNode) + " did not answer; " + name +
+void Editor::NotChanged(const mainwin::DriveRead& read, const std::string& name) {
+  if (read.Ended()) return;  // the user moved on: nothing to tell
+  talvero::ThePrompter().Critical("Node " + std::to_string(read.Node()) + " did not answer; " + name +
                                   " was not changed.");
 }
 
@@ -57,19 +58,23 @@ void Editor::EditParameterValue() {
 
   const int node = win_.CurNode;
   const bool drive = node >= 0;
-  // The present value; nullopt when the drive did not answer.
+  // The present value; nullopt when the drive did not answer or the user
+  // moved on, then told (or not) from the read.
   auto present = [&]() -> std::optional<double> {
     if (!drive) return rt::Val(win_.Internal_read(p->name));
-    ViewRead read(win_, node);
+    mainwin::DriveRead read(win_, node);
     std::string raw;
-    if (!read.Ask([&] { raw = win_.Link.ValueOf(node, p->name); })) return std::nullopt;
+    if (!read.Ask([&] { raw = win_.Link.ValueOf(node, p->name); })) {
+      NotChanged(read, p->name);
+      return std::nullopt;
+    }
     return rt::Val(raw);
   };
 
   NewValue& dlg = NewValueDialog();
   dlg.What->setText(QString::fromStdString("New Value for " + p->fullname));
   std::optional<double> v = present();
-  if (!v) return NotChanged(p->name);
+  if (!v) return;
   dlg.NewVal->setText(QString::fromStdString(talvero::FormatNum(*v, p->format)));
   dlg.units->setText(p->units ? QString::fromStdString("(" + *p->units + ")") : QString());
 
@@ -84,7 +89,7 @@ void Editor::EditParameterValue() {
       dlg.VList->addItem(QString::fromStdString(s));
     }
     v = present();
-    if (!v) return NotChanged(p->name);
+    if (!v) return;
     dlg.VList->setCurrentIndex(talvero::EnumerationIndex(*v, dlg.VList->count()).value_or(-1));
     dlg.ShowList(true);
     talvero::TheWindowFactory().ShowModal("NewValue");
@@ -110,11 +115,11 @@ void Editor::EditParameterValue() {
       // The drive evaluates what was typed, and knows its own limits.
       float x = 0, lo = 0, hi = 0;
       {
-        ViewRead read(win_, node);
+        mainwin::DriveRead read(win_, node);
         if (!read.Ask([&] { x = rt::CSng(rt::Val(win_.Link.ValueOf(node, t))); }) ||
             !read.Ask([&] { lo = win_.Link.MinMax(node, 0, p->name); }) ||
             !read.Ask([&] { hi = win_.Link.MinMax(node, 1, p->name); }))
-          return NotChanged(p->name);
+          return NotChanged(read, p->name);
       }
       if (talvero::WithinLimits(x, lo, hi)) {
         sent = t;
@@ -130,10 +135,11 @@ void Editor::EditParameterValue() {
   // Write, read back, show the row again.
   std::string shown;
   if (drive) {
-    ViewRead read(win_, node);
-    if (!read.Ask([&] { win_.Link.Exec(node, "!" + p->name + "=" + sent); })) return NotChanged(p->name);
+    mainwin::DriveRead read(win_, node);
+    if (!read.Ask([&] { win_.Link.Exec(node, "!" + p->name + "=" + sent); })) return NotChanged(read, p->name);
     std::string back;
     if (!read.Ask([&] { back = win_.Link.ValueOf(node, p->name); })) {
+      if (read.Ended()) return;
       // The value went; only its reading back did not.
       talvero::ThePrompter().Critical("Node " + std::to_string(node) + " did not answer; the new value of " +
                                       p->name + " could not be read back.");

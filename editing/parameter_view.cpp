@@ -3,7 +3,7 @@
 #include "editing/editor.h"
 #include "editing/model/format_num.h"
 #include "editing/model/value_rules.h"
-#include "editing/view_read.h"
+#include "mainwin/drive_read.h"
 #include "mainwin/edit_list_box.h"
 #include "mainwin/main_win.h"
 #include "platform/clock/clock.h"
@@ -33,7 +33,7 @@ void Editor::EditParameters(const std::string& key) {
 
   const int node = win_.CurNode;
   const bool serviceMode = win_.ServiceMode();
-  std::optional<ViewRead> read;
+  std::optional<mainwin::DriveRead> read;
   if (node >= 0) read.emplace(win_, node);
   if (talvero::dao::Recordset* rs = win_.ParametersRS) {
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
@@ -49,7 +49,8 @@ void Editor::EditParameters(const std::string& key) {
     }
   }
   // The drive's failure value is no reading: no row shows it.
-  if (read && read->Failed()) return ShowNotAnswering(read->Drive());
+  if (read && read->Ended()) return;  // the list is the new view's now
+  if (read && read->Failed()) return ShowNotAnswering(*read);
   read.reset();
   ComputeLBData();
   list.SetNoRedraw(false);

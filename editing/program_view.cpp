@@ -6,7 +6,7 @@
 #include "editing/transfers.h"
 #include "editing/model/program_read.h"
 #include "editing/model/program_settings.h"
-#include "editing/view_read.h"
+#include "mainwin/drive_read.h"
 #include "link/isp.h"
 #include "mainwin/edit_list_box.h"
 #include "mainwin/main_win.h"
@@ -21,7 +21,7 @@ namespace {
 // The drive's program lines, each one request of the view's read.
 class ReadLines : public talvero::ProgramLineSource {
  public:
-  ReadLines(ViewRead& read, ISP& link, int node, const std::string& name)
+  ReadLines(mainwin::DriveRead& read, ISP& link, int node, const std::string& name)
       : read_(read), link_(link), node_(node), name_(name) {}
   std::optional<std::string> Line(int line) override {
     std::string reply;
@@ -30,7 +30,7 @@ class ReadLines : public talvero::ProgramLineSource {
   }
 
  private:
-  ViewRead& read_;
+  mainwin::DriveRead& read_;
   ISP& link_;
   int node_;
   const std::string& name_;
@@ -70,11 +70,13 @@ void Editor::EditPgm() {
     const std::string name = win_.CurPgmName;
     const bool library = !name.empty();
     ISP& link = win_.Link;
-    ViewRead read(win_, node);
+    mainwin::DriveRead read(win_, node);
     // A library program is read from the drive's edit buffer.
     if (library) read.Ask([&] { link.LoadTEB(node, name); });
     const auto props = talvero::ReadProgramProps(link, node, name, int(talvero::UnitsList.size()),
                                                  [&](const std::function<void()>& r) { return read.Ask(r); });
+    // The user moved on: the program model and the window are the new view's.
+    if (read.Ended()) return;
     // The link's failure values, as the settings dialog has always been given them.
     win_.Transmission = props ? props->ratio : 0.0f;
     win_.UnitsName = talvero::UnitsName(props ? props->units : 0);
@@ -84,12 +86,13 @@ void Editor::EditPgm() {
       talvero::ReadDriveProgram(
           source, [this](int line, const std::string& text) { program_.Decode(line, text); },
           [this](int line) { win_.Prog->setValue(line); });
+      if (read.Ended()) return;
     }
     win_.Prog->setValue(Program::GetMaxLines());
     if (read.Failed()) {
       // Nothing half read is shown, so nothing half read can be written back.
       for (int line = 0; line <= Program::GetMaxLines(); ++line) program_.MakeEmpty(line);
-      return ShowNotAnswering(read.Drive());
+      return ShowNotAnswering(read);
     }
   }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/serial/serial_port.h"
 
@@ -78,6 +79,15 @@ class ISP {
   std::string ValueOf(int node, const std::string& name);
   float NewValueOf(int node, const std::string& name);
   float MinMax(int node, uint8_t k, const std::string& name);
+
+  // ---- Probes of a drive known to be silent ----
+  // Sends it a status request and returns at once: a silent drive never holds
+  // the caller. The reply, if one comes, is taken without waiting by
+  // ProbesAnswered (or by the next request, before it sends).
+  void PostProbe(int node);
+  // The nodes whose probes were answered since the last call; probes with no
+  // reply yet are dropped (a later probe asks again).
+  std::vector<int> ProbesAnswered();
 
   // ---- Status and faults ----
   uint16_t Status(int node);
@@ -190,4 +200,12 @@ class ISP {
   bool heard_ = false;    // a byte arrived during the current packet read
   bool lineGone_ = false;
   std::string lostDevice_;
+  struct Probe {
+    int node;
+    uint8_t sequence;
+  };
+  std::vector<Probe> probes_;
+  std::vector<int> probesAnswered_;
+  // Reads what has arrived for the posted probes, without waiting.
+  void TakeProbeReplies();
 };

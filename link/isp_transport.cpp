@@ -3,6 +3,7 @@
 #include "link/isp.h"
 
 #include <string_view>
+#include <utility>
 
 #include "link/link_text.h"
 #include "platform/clock/clock.h"
@@ -226,6 +227,8 @@ std::string ISP::Transact(int node, const std::string& data, int32_t pauseMs, in
   bool heard = false;
   // A copy: the hook may be replaced while it runs (window events run there).
   const std::function<bool(int)> gate = BeforeRetry;
+  // A probe's late reply must not be read as this request's.
+  TakeProbeReplies();
   for (int t = 1; t <= tries; ++t) {
     if (t > 1 && stop && stop()) break;
     if (t > 1 && gate && !gate(node)) break;
@@ -256,4 +259,45 @@ std::string ISP::Ask(int node, const std::string& data, int32_t pauseMs, int16_t
 
 bool ISP::Ack(int node, const std::string& data, int32_t pauseMs, int tries) {
   return !Ask(node, data, pauseMs, 1, tries).empty();
+}
+
+void ISP::PostProbe(int node) {
+  if (handle_ <= 0 || Unframeable(node, "Q")) return;
+  TakeProbeReplies();
+  SendPacket(node, "Q");
+  if (handle_ > 0) probes_.push_back({node, sequence_});
+}
+
+std::vector<int> ISP::ProbesAnswered() {
+  TakeProbeReplies();
+  return std::exchange(probesAnswered_, {});
+}
+
+void ISP::TakeProbeReplies() {
+  if (probes_.empty()) return;
+  std::string raw;
+  if (handle_ > 0) {
+    auto& port = Port();
+    while (raw.size() < kFlushByteLimit) {
+      const int b = port.ReadByte(0);
+      if (b < 0) break;
+      raw.push_back(char(b));
+    }
+    CheckLine();
+  }
+  // Replies in order, each start, sequence, length, data, sum; a damaged
+  // stretch is skipped a byte at a time.
+  size_t i = 0;
+  while (i + 4 <= raw.size()) {
+    const size_t len = uint8_t(raw[i + 2]);
+    if (uint8_t(raw[i]) != kStart || len == 0 || i + 4 + len > raw.size() ||
+        Sum(std::string_view(raw).substr(i + 3, len)) != uint8_t(raw[i + 3 + len])) {
+      ++i;
+      continue;
+    }
+    for (const Probe& p : probes_)
+      if (p.sequence == uint8_t(raw[i + 1])) probesAnswered_.push_back(p.node);
+    i += 4 + len;
+  }
+  probes_.clear();
 }

@@ -1,58 +1,130 @@
 #include "mainwin/drive_read.h"
 
+#include <QLabel>
+#include <QWidget>
+
 #include "link/failure_watch.h"
 #include "mainwin/main_win.h"
+#include "mainwin/stat_strip.h"
 #include "platform/clock/clock.h"
 
 namespace mainwin {
 
-DriveRead::DriveRead(MainWin& win, int node) : win_(win), node_(node), saved_(win.Link.BeforeRetry) {
-  win_.Link.BeforeRetry = [this](int n) {
-    if (pumping_) return true;  // a request of a handler that runs between this read's tries
-    if (win_.Answers.Silent(n)) return false;  // a silent drive costs one try
-    // A tick or a click meanwhile may fail requests of its own, which are not
-    // this read's; it may also find the drive silent, which ends this request.
-    const uint64_t before = win_.Link.FailedOperations;
-    pumping_ = true;
-    talvero::TheClock().ProcessEvents();
-    pumping_ = false;
-    othersFailed_ += win_.Link.FailedOperations - before;
-    return !win_.Answers.Silent(n);
-  };
+DriveRead::DriveRead(MainWin& win, int node, QWidget* owner) : DriveRead(win, node, Options{owner, {}, {}, false}) {}
+
+DriveRead::DriveRead(MainWin& win, int node, Options options)
+    : win_(win),
+      node_(node),
+      options_(std::move(options)),
+      owner_(options_.owner),
+      ownerShown_(options_.owner && options_.owner->isVisible()),
+      moves_(win.Moves()),
+      saved_(win.Link.BeforeRetry) {
+  win_.Link.BeforeRetry = [this](int n) { return BeforeRetry(n); };
 }
 
 DriveRead::~DriveRead() { win_.Link.BeforeRetry = std::move(saved_); }
 
+bool DriveRead::Moved() const {
+  if (win_.Moves() != moves_ || win_.EndRequested()) return true;
+  if (options_.owner && (!owner_ || (ownerShown_ && !owner_->isVisible()))) return true;
+  return options_.ended && options_.ended();
+}
+
+bool DriveRead::BeforeRetry(int n) {
+  if (pumping_) return true;  // a request of a handler that runs between this read's tries
+  if (ended_ || win_.Answers.Silent(n)) return false;
+  ++attempt_;
+  if (!options_.tick && n == node_) {
+    // Told as it happens: the count is painted by the events that follow.
+    win_.Mon1[1]->setText(QString::fromStdString(Trying(n, attempt_, win_.Link.Retries)));
+    win_.Mon1[2]->clear();
+    shownTries_ = true;
+  }
+  // A tick or a click meanwhile may fail requests of its own, which are not
+  // this read's; it may also find the drive silent, which ends this request.
+  const uint64_t before = win_.Link.FailedOperations;
+  pumping_ = true;
+  win_.Answers.BeginTries(node_);
+  if (options_.pump) options_.pump();
+  else talvero::TheClock().ProcessEvents();
+  win_.Answers.EndTries(node_);
+  pumping_ = false;
+  othersFailed_ += win_.Link.FailedOperations - before;
+  if (Moved()) ended_ = true;
+  return !ended_ && !win_.Answers.Silent(n);
+}
+
+void DriveRead::EndTries() {
+  if (!shownTries_) return;
+  shownTries_ = false;
+  // The tick puts the drive's state back; a failure stays told meanwhile.
+  win_.Mon1[1]->setText(failed_ && !ended_ ? QString::fromStdString(NotAnswering()) : QString());
+}
+
 bool DriveRead::Ask(const std::function<void()>& request) {
-  if (failed_) return false;
-  // A drive known silent costs its one try a whole time-out: whatever came
-  // before it (another read's last try, a tick's) is not followed at once.
-  if (win_.Answers.Silent(node_)) talvero::TheClock().ProcessEvents();
+  if (failed_ || ended_) return false;
+  if (Moved()) {
+    ended_ = true;
+    return false;
+  }
+  if (win_.Answers.Silent(node_)) {
+    // Known silent: told at once; only the tick asks it, without waiting.
+    if (options_.tick) win_.Answers.WantProbe(node_);
+    failed_ = true;
+    return false;
+  }
   const FailureWatch watch(win_.Link);
   othersFailed_ = 0;
+  attempt_ = 1;
   request();
-  failed_ = watch.Failures() > othersFailed_;
+  const bool failed = watch.Failures() > othersFailed_;
+  if (ended_) {
+    // Cut short by the user's move: it says nothing of the drive.
+    EndTries();
+    return false;
+  }
+  failed_ = failed;
   if (failed_) win_.Answers.Failed(node_);
   else win_.Answers.Answered(node_);
+  EndTries();
   return !failed_;
 }
 
 std::string DriveRead::NotAnswering(int node) { return "Node " + std::to_string(node) + " does not answer"; }
 
+std::string DriveRead::Trying(int node, int attempt, int tries) {
+  return NotAnswering(node) + ": try " + std::to_string(attempt) + " of " + std::to_string(std::max(attempt, tries)) +
+         "...";
+}
+
 }  // namespace mainwin
 
-// The refill of a view that found its drive silent.
-void MainWin::AwaitAnswer(int node, std::function<void()> refill) {
-  awaitNode_ = node;
-  awaitKey_ = LastNode;
-  refill_ = std::move(refill);
+// A view that said "does not answer" fills again by itself when its drive
+// answers, while it is still the view shown.
+void MainWin::AwaitAnswer(int node, std::function<void()> refill, QWidget* owner) {
+  Waiting w{node, LastNode, StatStrip ? CurrentTab() : -1, owner, owner != nullptr, std::move(refill)};
+  // One refill a view: a later one replaces it.
+  std::erase_if(waiting_, [&](const Waiting& o) {
+    return o.node == node && o.byOwner == w.byOwner && (w.byOwner ? o.owner == w.owner : o.key == w.key);
+  });
+  waiting_.push_back(std::move(w));
 }
 
 void MainWin::DriveAnswered(int node) {
-  if (node != awaitNode_ || !refill_) return;
-  std::function<void()> refill = std::move(refill_);
-  refill_ = nullptr;
-  awaitNode_ = -1;
-  // Only while the view that waited is still the one shown.
-  if (LastNode == awaitKey_ && CurNode == node) refill();
+  std::vector<Waiting> due;
+  std::erase_if(waiting_, [&](Waiting& w) {
+    if (w.node != node) return false;
+    due.push_back(std::move(w));
+    return true;
+  });
+  for (Waiting& w : due) {
+    if (w.byOwner) {
+      if (w.owner && w.owner->isVisible()) w.refill();
+    } else if (LastNode == w.key && CurNode == node && CurrentTab() == w.tab) {
+      w.refill();
+    }
+  }
 }
+
+int MainWin::CurrentTab() const { return StatStrip->isHidden() ? -1 : StatStrip->currentIndex(); }

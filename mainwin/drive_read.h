@@ -1,45 +1,82 @@
 #pragma once
-// One read of several requests to one drive that a click, a tab, a view, a
-// dialog or a wizard page starts. Window events run between a request's
-// tries; a drive known to be silent gets one try; once a request has failed
-// all its tries the rest of the read is not sent (each failed request counts
-// once in the link's tallies), and the drive counts as silent until it
-// answers again.
+// One read of one or more requests to one drive, started by a click, a tab,
+// a view, a dialog, a wizard page or the status tick. The read keeps the
+// node it was made with: everything it asks and everything that follows from
+// it goes there. Window events run between a request's tries, so the user
+// may act meanwhile; their next move (a tree click, another tab, the port
+// menu, Exit, a signal, closing the window that owns the read) ends the read:
+// it sends nothing more, and its caller fills nothing and says nothing.
+// A drive known to be silent is sent nothing and told at once; once a request
+// has failed all its tries the rest of the read is not sent, and while its
+// tries run the status bar counts them.
 //
 //   mainwin::DriveRead read(win, node);
 //   for (...) if (!read.Ask([&] { v = win.Link.ValueOf(node, name); })) break;
+//   if (read.Ended()) return;             // the user moved on
 //   if (read.Failed()) ... show read.NotAnswering(), no invented value ...
+#include <QPointer>
 #include <cstdint>
 #include <functional>
 #include <string>
 
 class MainWin;
+class QWidget;
 
 namespace mainwin {
 
 class DriveRead {
  public:
-  DriveRead(MainWin& win, int node);
+  struct Options {
+    // The window the read fills: closing it ends the read.
+    QWidget* owner = nullptr;
+    // Runs window events between two tries; by default they all run.
+    std::function<void()> pump;
+    // A further end of the read the caller knows of, asked after each pump.
+    std::function<bool()> ended;
+    // The status tick: a drive known silent is asked without waiting (a probe
+    // whose reply a later tick takes), and the tries are not counted aloud.
+    bool tick = false;
+  };
+
+  DriveRead(MainWin& win, int node, QWidget* owner = nullptr);
+  DriveRead(MainWin& win, int node, Options options);
   ~DriveRead();
   DriveRead(const DriveRead&) = delete;
   DriveRead& operator=(const DriveRead&) = delete;
 
-  // Runs one request of the read, unless an earlier one failed: then nothing
-  // is sent. True when the request got its answer.
+  // Runs one request of the read unless the read is over (a request failed,
+  // the drive is known silent, or the user moved on): then nothing is sent.
+  // True when the request got its answer.
   bool Ask(const std::function<void()>& request);
-  // A request of this read failed all its tries.
-  bool Failed() const { return failed_; }
+  // Nothing the read gave may be shown or written: a request failed or the
+  // user's move ended the read.
+  bool Failed() const { return failed_ || ended_; }
+  // The user's move ended the read: show nothing, say nothing.
+  bool Ended() const { return ended_; }
   int Node() const { return node_; }
   // "Node n does not answer": what a view shows in place of a reading.
   std::string NotAnswering() const { return NotAnswering(node_); }
   static std::string NotAnswering(int node);
+  // What the status bar says while a request's tries run.
+  static std::string Trying(int node, int attempt, int tries);
 
  private:
+  bool Moved() const;
+  bool BeforeRetry(int node);
+  void EndTries();
+
   MainWin& win_;
   int node_;
+  Options options_;
+  QPointer<QWidget> owner_;
+  bool ownerShown_ = false;
+  uint64_t moves_;
   bool failed_ = false;
+  bool ended_ = false;
   uint64_t othersFailed_ = 0;  // failures of requests sent between this request's tries
   bool pumping_ = false;       // window events run between two tries
+  int attempt_ = 1;            // the try under way of the current request
+  bool shownTries_ = false;    // the status bar counts this request's tries
   std::function<bool(int)> saved_;
 };
 

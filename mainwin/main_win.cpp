@@ -51,6 +51,7 @@ MainWin::MainWin(MainWinEnv env, QWidget* parent)
   Link.LineGoneHook = [this]() {
     if (lineGonePending_) return;
     lineGonePending_ = true;
+    UserMoved();
     QTimer::singleShot(0, this, [this]() { LineGone(); });
   };
   colours_.SetSaver([this](const std::string& key, const std::string& value) {
@@ -106,6 +107,7 @@ bool MainWin::Form_Load(const std::string& commandLine) {
 
 void MainWin::RequestEnd() {
   endRequested_ = true;
+  UserMoved();
   if (longOp_) longOp_->RequestStop();
 }
 
@@ -292,6 +294,7 @@ void MainWin::closeEvent(QCloseEvent* e) {
     e->ignore();
     return;
   }
+  UserMoved();
   Form_Terminate();
   e->accept();
 }

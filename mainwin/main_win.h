@@ -3,12 +3,14 @@
 // and the open applications, and publishes the selection every other window
 // reads. Later subsystems fill in behaviour through the hooks below.
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "link/isp.h"
 #include "mainwin/drive_line.h"
@@ -199,14 +201,19 @@ class MainWin : public QMainWindow {
   // applications it has not reopened kept for the next start.
   void RequestEnd();
   bool EndRequested() const { return endRequested_; }
+  // The user's moves that end a read under way (mainwin/drive_read.h): a
+  // tree click, another tab, the port menu, the line gone, Exit, a signal.
+  uint64_t Moves() const { return moves_; }
+  void UserMoved() { ++moves_; }
 
   // ---- public state
   ISP Link;
   // Drives found silent by the tick or by a read (mainwin/drive_read.h).
   talvero::DriveAnswers Answers;
   // A view that showed "does not answer" fills again by itself: the refill
-  // runs when its drive answers again while the same tree node is selected.
-  void AwaitAnswer(int node, std::function<void()> refill);
+  // runs when its drive answers again while the same tree node and tab are
+  // shown, or, for a window of its own (owner), while that window is shown.
+  void AwaitAnswer(int node, std::function<void()> refill, QWidget* owner = nullptr);
   // The tick heard the drive again after a silence.
   void DriveAnswered(int node);
   DriveLine& Line() { return *line_; }
@@ -323,6 +330,8 @@ class MainWin : public QMainWindow {
   bool RenameDriveProgram(std::string& name);
   bool RenameAppProgram(std::string& name);
   void SelectAndClick(const std::string& key);
+  // Empties the pane, the run buttons and the status panels of the drives.
+  void ClearDriveViews();
   talvero::WindowMetrics Metrics() const;
   void WireEditList();
   QAction* AddItem(QMenu* menu, const char* name, const QString& caption);
@@ -357,7 +366,16 @@ class MainWin : public QMainWindow {
   mainwin::LongOperation* longOp_ = nullptr;
   int openPort_ = 0;
   bool lineGonePending_ = false;
-  int awaitNode_ = -1;
-  std::string awaitKey_;
-  std::function<void()> refill_;
+  struct Waiting {
+    int node;
+    std::string key;  // the tree node and tab shown when it said so
+    int tab;
+    QPointer<QWidget> owner;
+    bool byOwner;
+    std::function<void()> refill;
+  };
+  std::vector<Waiting> waiting_;
+  uint64_t moves_ = 0;
+  // The status tab shown, -1 when the tabs are hidden.
+  int CurrentTab() const;
 };

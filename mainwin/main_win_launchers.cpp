@@ -35,6 +35,7 @@ void MainWin::ConnectCommands() {
   };
   // The shown tab's contents follow the layout rule.
   connect(StatStrip, &StatStrip::TabChanged, this, [this]() {
+    UserMoved();
     Form_Resize();
     StatStrip_Click(StatStrip->currentIndex());
   });

@@ -115,10 +115,15 @@ void MainWin::ShowContextMenu(const QPoint& globalPos) {
       app.axes.push_back({x, Apps[s]->GetAxisName(int16_t(x)), Apps[s]->WhatType(int16_t(x))});
     in.apps.push_back(std::move(app));
   }
-  in.running = [this](int node) { return Line().Running(node); };
-  // The drive menu's two texts are one read of the drive: a silent one is
-  // asked once, and its menu says so.
+  // The menu's requests are one read of the drive: a silent one is asked
+  // nothing, and its menu says so.
   mainwin::DriveRead read(*this, CurNode);
+  in.running = [this, &read](int node) -> std::optional<bool> {
+    std::optional<bool> running;
+    if (node != read.Node()) return Line().Running(node);
+    read.Ask([&]() { running = Line().Running(node); });
+    return running;
+  };
   in.freeText = [this, &read](int node) {
     std::string text;
     if (!read.Ask([&]() { text = Line().Info(node, 3); })) return read.NotAnswering();
@@ -132,7 +137,7 @@ void MainWin::ShowContextMenu(const QPoint& globalPos) {
   in.copyBufferCount = ParameterCopyCount;
   in.copyBufferFamily = ParameterCopyFamily;
   const std::optional<talvero::ContextMenu> model = talvero::ContextMenuFor(in);
-  if (!model) return;
+  if (!model || read.Ended()) return;  // the user moved on: no menu
 
   QMenu* menu = findChild<QMenu*>(QString::fromStdString(model->name), Qt::FindDirectChildrenOnly);
   if (!menu) return;

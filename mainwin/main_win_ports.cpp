@@ -2,10 +2,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QTimer>
+#include <QLabel>
 #include <QToolButton>
 
 #include "mainwin/main_win.h"
+#include "mainwin/edit_list_box.h"
 #include "mainwin/model/tree_key.h"
+#include "mainwin/stat_strip.h"
 #include "mainwin/pop.h"
 #include "mainwin/qt_sys_tree.h"
 #include "mainwin/tree_branches.h"
@@ -34,6 +37,7 @@ void MainWin::COM__Click(int index) {
     return;
   }
   const int port = index + 1;
+  UserMoved();
   Settings().save("Setup", "COM", std::to_string(port));
   bool known = index < int(COM_.size());
   if (known) Line().OpenPort(port);
@@ -54,6 +58,7 @@ void MainWin::COM__Click(int index) {
 }
 
 void MainWin::COM_OL_Click() {
+  UserMoved();
   openPort_ = 0;
   Settings().save("Setup", "COM", "0");
   Line().OpenPort(0);
@@ -118,6 +123,7 @@ void MainWin::RefreshTree() {
   TreeRefreshing = true;
   SelKey.clear();
   Sys->Clear();
+  ClearDriveViews();
   mainwin::AddRoots(*Sys);
   AppsRootNode = TreeKey::AppsRoot().Format();
   talvero::TheClock().ProcessEvents();
@@ -142,6 +148,27 @@ void MainWin::RefreshTree() {
   }
   pop_->StatOff();
   TreeRefreshing = false;
+}
+
+void MainWin::ClearDriveViews() {
+  // The drives are searched anew: nothing of the old line stays on screen.
+  Answers.Forget();
+  waiting_.clear();
+  AxisSelected = AppSelected = ProgramNodeSelected = false;
+  ActiveProgramShown = ProgramViewShown = ParameterViewShown = EventViewShown = false;
+  AxisStatusNode = -1;
+  StepMarkerRow = -1;
+  ViewKey.clear();
+  LastNode.clear();
+  EditList->Clear();
+  StatStrip->hide();
+  EditList->show();
+  for (QWidget* b : {static_cast<QWidget*>(BtnRS), static_cast<QWidget*>(BtnPause), static_cast<QWidget*>(Btn1),
+                     static_cast<QWidget*>(SWE_ON), static_cast<QWidget*>(SWE_OFF),
+                     static_cast<QWidget*>(ShowScope), static_cast<QWidget*>(Toggle)})
+    b->hide();
+  Mon1[1]->clear();
+  Mon1[2]->clear();
 }
 
 void MainWin::RefreshAxisLibrary(int node) { mainwin::RelistDriveLibrary(*Sys, node, Line()); }

@@ -42,6 +42,7 @@ void MainWin::Sys_NodeClick(const std::string& key) {
   };
   const talvero::NodeClickResult r = talvero::NodeClick(before, in);
   if (!r.handled) return;
+  UserMoved();
 
   const bool passHeld = Answers.PassHeld();
   if (!passHeld) Answers.BeginPass();

@@ -98,7 +98,7 @@ CF_Form::CF_Form(MainWin& win, QWidget* parent) : QDialog(parent), win_(win) {
   connect(DoSpec, &QPushButton::clicked, this, [this]() { DoSpec_Click(); });
 }
 
-void CF_Form::Open(int node) {
+bool CF_Form::Open(int node) {
   node_ = node;
   ISP& link = win_.Link;
   // The first request that fails ends the reading.
@@ -108,6 +108,7 @@ void CF_Form::Open(int node) {
   read.Ask([&]() { serial = link.GetSerial(node); });
   for (int i = 0; i < kConfigWords; ++i)
     if (!read.Ask([&]() { replies[size_t(i)] = link.ValueOf(node, ConfigWords::Name(i)); })) break;
+  if (read.Ended()) return false;  // the user moved on: no dialog
   readOk_ = !read.Failed();
 
   read_ = ConfigWords::FromReplies(replies);
@@ -119,6 +120,7 @@ void CF_Form::Open(int node) {
   CF_OK->setEnabled(readOk_);
   DoSpec->setEnabled(true);
   if (!readOk_) Inform(kReadFailed);
+  return true;
 }
 
 ConfigView CF_Form::View() const {

@@ -24,7 +24,7 @@ class CF_Form : public QDialog {
 
   // Reads the drive at the node into the controls, before the dialog shows.
   // After a failed read "Set Configuration" stays off and a box says why.
-  void Open(int node);
+  bool Open(int node);
 
   void CF_OK_Click();
   void CF_Cancel_Click();

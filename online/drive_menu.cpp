@@ -21,6 +21,7 @@ namespace {
 // the user has answered, so no box or dialog runs inside it.
 bool Answered(const mainwin::DriveRead& read) {
   if (!read.Failed()) return true;
+  if (read.Ended()) return false;  // the user moved on: nothing to tell
   Inform(read.NotAnswering() + ".");
   return false;
 }
@@ -54,12 +55,13 @@ void AA_SetConfig(MainWin& w, int node) {
   talvero::WindowFactory& wf = talvero::TheWindowFactory();
   auto* form = qobject_cast<CF_Form*>(wf.Window("CF_Form"));
   if (!form) return;
-  form->Open(node);
+  if (!form->Open(node)) return;
   wf.ShowModal("CF_Form");
   const std::vector<std::string> words = SplitConfigList(form->ConfigList);
   mainwin::DriveRead read(w, node);
   for (size_t k = 0; k < words.size(); ++k) {
     if (read.Ask([&]() { w.Link.SetConfig(node, uint8_t(k), words[k]); })) continue;
+    if (read.Ended()) return;
     Inform(read.NotAnswering() + ": configuration " + WordsFrom(k, words.size()) +
            " not set. Check the configuration and set it again.");
     return;

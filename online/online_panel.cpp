@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include "link/failure_watch.h"
+#include "mainwin/drive_read.h"
 #include "mainwin/main_win.h"
 #include "mainwin/edit_list_box.h"
 #include "mainwin/qhelp.h"
@@ -192,36 +193,29 @@ bool OnlinePanel::Ask(int node, const std::function<void()>& request) {
   // Only the tick's own requests yield; a handler running inside its yield
   // asks as it would anywhere else.
   const bool yields = inTick_ && yieldDepth_ == 0;
-  if (yields && (asked_++ > 0 || tickInRequest_)) {
+  if (yields && win_.Answers.InTries(node)) {
+    // A read of this drive is between its tries: the tick leaves it to that read.
+    passGivenUp_ = true;
+    return false;
+  }
+  if (yields && !win_.Answers.Silent(node) && (asked_++ > 0 || tickInRequest_)) {
     Yield();
     if (passGivenUp_) return false;
   }
-  ISP& link = win_.Link;
-  std::function<bool(int)> saved = link.BeforeRetry;
-  const int depth = yieldDepth_;
-  // Requests of handlers that run between the tries fail on their own account.
-  uint64_t othersFailed = 0;
-  link.BeforeRetry = [this, yields, depth, &othersFailed](int n) {
-    if (yieldDepth_ != depth) return true;  // a request of a handler inside the yield
-    if (win_.Answers.Silent(n)) return false;   // a silent drive costs one try
-    const uint64_t before = win_.Link.FailedOperations;
-    if (yields) Yield();
-    else talvero::TheClock().ProcessEvents();  // a click's read keeps the window live too
-    othersFailed += win_.Link.FailedOperations - before;
-    if (yields && passGivenUp_) return false;
-    return !win_.Answers.Silent(n);
-  };
-  const FailureWatch watch(link);
-  request();
-  link.BeforeRetry = std::move(saved);
-  const bool failed = watch.Failures() > othersFailed;
-  // A request cut short because the pass was given up says nothing of the drive.
-  if (passGivenUp_) return !failed;
-  if (failed) win_.Answers.Failed(node);
-  else win_.Answers.Answered(node);
+  mainwin::DriveRead::Options options;
+  options.tick = yields;
+  if (yields) {
+    options.pump = [this]() { Yield(); };
+    options.ended = [this]() { return passGivenUp_; };
+  }
+  const bool knownSilent = win_.Answers.Silent(node);
+  mainwin::DriveRead read(win_, node, std::move(options));
+  const bool answered = read.Ask(request);
+  // The user moved on, or the tick's view changed: the pass is over.
+  if (read.Ended() && passDepth_ > 0) passGivenUp_ = true;
   // A failed request took a whole time-out: events run before anyone's next packet.
-  if (failed && yields) Yield();
-  return !failed;
+  if (!answered && !read.Ended() && yields && !knownSilent) Yield();
+  return answered;
 }
 
 void OnlinePanel::TStat_Timer() {
@@ -238,8 +232,13 @@ void OnlinePanel::TStat_Timer() {
     if (win_.Timeouts->text() != caption) win_.Timeouts->setText(caption);
   }
   const bool wasAnswering = Answering(win_.CurNode);
+  // Silent drives the last tick probed and that answered since.
+  for (int node : win_.Link.ProbesAnswered()) win_.Answers.Answered(node);
   WatchPass();
   if (!passGivenUp_) StatusBarPass(wasAnswering);
+  // Probes of the silent drives this tick skipped; their replies are taken
+  // by the next tick, so a silent drive never holds the window.
+  for (int node : win_.Answers.TakeProbes()) win_.Link.PostProbe(node);
   inTick_ = false;
 }
 

@@ -5,7 +5,6 @@
 #include <QPushButton>
 
 #include "mainwin/drive_read.h"
-#include "mainwin/long_operation.h"
 #include "mainwin/main_win.h"
 #include "mainwin/stat_strip.h"
 #include "online/model/uv_name.h"
@@ -24,10 +23,8 @@ std::string OnlinePanel::SelectedUV() const {
 }
 
 void OnlinePanel::RefreshUV() {
-  // The node is taken once; a tree click meanwhile is refused, ticks go on.
-  mainwin::LongOperation op(win_, win_.CurNode);
-  if (!op) return;
-  const int node = op.Node();
+  // The node is taken once; the user's next move ends the read.
+  const int node = win_.CurNode;
   if (node < 0) return;
   StatStrip& strip = *win_.StatStrip;
   win_.MousePointer(11);
@@ -43,6 +40,7 @@ void OnlinePanel::RefreshUV() {
     if (!name.empty()) strip.UV_Select->addItem(QString::fromStdString(name));
   }
   win_.MousePointer(0);
+  if (read.Ended()) return;  // the tab or the tree shows what the user went to
   if (read.Failed()) {
     ShowUVNotAnswering(read);
     return;
@@ -67,6 +65,7 @@ void OnlinePanel::ShowUV() {
 }
 
 void OnlinePanel::ShowUVNotAnswering(const mainwin::DriveRead& read) {
+  if (read.Ended()) return;
   StatStrip& strip = *win_.StatStrip;
   // The names read before the silence may be stale: none is shown as if read.
   strip.UV_Select->clear();

@@ -9,7 +9,6 @@
 #include <QProgressBar>
 
 #include "link/fault_word.h"
-#include "mainwin/long_operation.h"
 #include "mainwin/main_win.h"
 #include "mainwin/stat_strip.h"
 #include "online/model/fault_history.h"
@@ -83,10 +82,8 @@ void OnlinePanel::ShowStatus() {
 }
 
 void OnlinePanel::ShowDiagH() {
-  // The node is taken once; a tree click meanwhile is refused, ticks go on.
-  mainwin::LongOperation op(win_, win_.CurNode);
-  if (!op) return;
-  const int node = op.Node();
+  // The node is taken once; the user's next move ends the read.
+  const int node = win_.CurNode;
   if (node < 0) return;
   ISP& link = win_.Link;
   QListWidget* list = win_.StatStrip->FaultList;
@@ -95,12 +92,14 @@ void OnlinePanel::ShowDiagH() {
   list->clear();
   FaultDetail.clear();
   int row = 0;
+  const uint64_t moves = win_.Moves();
   for (int k = 0; k <= 15; ++k) {
     talvero::TheClock().ProcessEvents();
+    if (win_.Moves() != moves) break;  // the user went elsewhere
     win_.Prog->setValue(16 * k);
     std::string raw;
     if (!Ask(node, [&]() { raw = link.GetDiag(node, uint8_t(k)); })) {
-      ShowFaultsNotAnswering(node);
+      if (!passGivenUp_) ShowFaultsNotAnswering(node);
       break;
     }
     const auto record = ParseFaultRecord(raw);

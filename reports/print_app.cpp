@@ -164,17 +164,18 @@ void PrintApp::FillAppSelections() {
 
 void PrintApp::FillAxisSelections() {
   ReportContext c = Context();
-  mainwin::DriveRead read(win_, c.node);
+  mainwin::DriveRead read(win_, c.node, this);
   std::vector<std::string> items;
   // The list read up to a failed request: what came before it is real.
   read.Ask([&] { items = ReportSections(c).AxisSelections(); });
+  if (read.Ended()) return;  // closed meanwhile, or the program ends
   SetItems(std::move(items));
   if (!read.Failed()) return;
   Notice->setText(QString::fromStdString(read.NotAnswering()));
   Notice->show();
   win_.AwaitAnswer(read.Node(), [d = QPointer<PrintApp>(this)]() {
     if (d && d->isVisible()) d->Activate();
-  });
+  }, this);
 }
 
 void PrintApp::PSelect_Click() { DoPrint->setEnabled(!PSelect->selectedItems().isEmpty()); }

@@ -234,7 +234,7 @@ void Scope::Plot(const Trace& upper, const Trace& lower) {
 }
 
 bool Scope::Ask(const std::function<void()>& request) {
-  // Shared with the status tick: a drive found silent gets one try.
+  // Shared with the status tick: a drive known silent is sent nothing.
   mainwin::DriveRead read(main_, machine_.Node());
   return read.Ask(request);
 }

@@ -96,6 +96,7 @@ bool ReadEvents(const EventAxis& axis, EventList& list) {
       e.active = MaskBit(mask, i);
       list.AddRow(DecompEvent(i), e.active);
     }
+    if (drive.Ended()) return false;
     if (drive.Failed()) {
       // No "<empty>" or "off" that the drive never said.
       for (Event& e : events) e = Event{};

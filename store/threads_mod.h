@@ -26,6 +26,9 @@ class EventDrive {
   virtual bool Exec(const std::string& command) = 0;
   // A request went unanswered: what it gave back is no reading.
   virtual bool Failed() const { return false; }
+  // The user moved on during the read: the list and the events belong to
+  // the view they went to, so nothing is touched.
+  virtual bool Ended() const { return false; }
 };
 
 // The events view of the main list.

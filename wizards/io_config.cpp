@@ -84,9 +84,15 @@ void IOConfig::showEvent(QShowEvent* e) {
   if (!e->spontaneous()) Form_Activate();
 }
 
-void IOConfig::closeEvent(QCloseEvent* e) {
-  if (TheAxisSetup()->Access().Reading()) e->ignore();
-  else QDialog::closeEvent(e);
+int IOConfig::exec() {
+  if (loadPending_) {
+    Load_IOCW();
+    if (TheAxisSetup()->Access().LastReadEnded()) {
+      setResult(QDialog::Rejected);
+      return QDialog::Rejected;
+    }
+  }
+  return QDialog::exec();
 }
 
 void IOConfig::Load_IOCW() {
@@ -97,6 +103,7 @@ void IOConfig::Load_IOCW() {
   // A family the table does not know lists nothing, never the last one's.
   IOTableKey = wizards::IOTableKey(a);
   unread_ = read.Failed();
+  if (read.Ended()) return;
   if (!unread_) {
     IOCW = rt::CLng(word);
     return;
@@ -106,7 +113,7 @@ void IOConfig::Load_IOCW() {
     if (!d || !d->isVisible()) return;
     d->Load_IOCW();
     d->Form_Activate();
-  });
+  }, this);
 }
 
 void IOConfig::Form_Activate() {

@@ -26,6 +26,9 @@ class IOConfig : public QDialog {
   // showing, when the main window takes no input.
   void Load_IOCW();
   void LoadOnShow() { loadPending_ = true; }
+  // The word is read before the window shows; a user who moved on during the
+  // read gets no dialog.
+  int exec() override;
   void Form_Activate();
   void IOL_DblClick();
   void IOL_KeyPress(int16_t& KeyAscii);
@@ -45,8 +48,6 @@ class IOConfig : public QDialog {
 
  protected:
   void showEvent(QShowEvent* e) override;
-  // Refused while the word is read: the dialog's own loop may not run yet.
-  void closeEvent(QCloseEvent* e) override;
 
  private:
   void Place();

@@ -12,19 +12,28 @@
 namespace wizards {
 
 ParamAccess::PageRead::PageRead(ParamAccess& access, QWidget* window)
-    : access_(access), outer_(access.top_), node_(access.win_.CurNode), window_(window) {
-  if (outer_ && outer_->node_ == node_) {
+    : access_(access),
+      outer_(access.top_),
+      node_(outer_ ? outer_->node_ : access.win_.CurNode),
+      window_(window) {
+  if (outer_) {
     read_ = outer_->read_;
-  } else if (node_ >= 0) {
-    own_ = std::make_unique<mainwin::DriveRead>(access.win_, node_);
-    read_ = own_.get();
-    if (window) {
-      ISP& link = access.win_.Link;
-      gate_ = link.BeforeRetry;
-      link.BeforeRetry = [this](int n) {
-        Hold();
-        return gate_(n);
-      };
+  } else {
+    // What this read gives is written back to the same axis.
+    access.node_ = node_;
+    if (node_ >= 0) {
+      mainwin::DriveRead::Options options;
+      options.owner = window;
+      own_ = std::make_unique<mainwin::DriveRead>(access.win_, node_, std::move(options));
+      read_ = own_.get();
+      if (window) {
+        ISP& link = access.win_.Link;
+        gate_ = link.BeforeRetry;
+        link.BeforeRetry = [this](int n) {
+          Hold();
+          return gate_(n);
+        };
+      }
     }
   }
   access.top_ = this;
@@ -32,8 +41,14 @@ ParamAccess::PageRead::PageRead(ParamAccess& access, QWidget* window)
 
 ParamAccess::PageRead::~PageRead() {
   access_.top_ = outer_;
+  if (!outer_) access_.lastEnded_ = Ended();
   if (gate_) access_.win_.Link.BeforeRetry = gate_;
   if (held_ && window_) window_->setEnabled(true);
+}
+
+bool ParamAccess::PageRead::Ended() const {
+  // The axis selected is no longer the one read: what it gave is not shown.
+  return (read_ && read_->Ended()) || access_.win_.CurNode != node_;
 }
 
 void ParamAccess::PageRead::Hold() {
@@ -42,7 +57,7 @@ void ParamAccess::PageRead::Hold() {
   held_ = true;
 }
 
-bool ParamAccess::PageRead::Failed() const { return read_ && read_->Failed(); }
+bool ParamAccess::PageRead::Failed() const { return (read_ && read_->Failed()) || Ended(); }
 
 std::string ParamAccess::PageRead::NotAnswering() const { return read_ ? read_->NotAnswering() : std::string(); }
 
@@ -58,14 +73,16 @@ std::string ParamAccess::Read(const std::string& name) {
   return value;
 }
 
-bool ParamAccess::IsFamily(const std::string& code) { return win_.AxisTypeMatch(code, win_.CurNode); }
+bool ParamAccess::IsFamily(const std::string& code) { return win_.AxisTypeMatch(code, Node()); }
+
+int ParamAccess::Node() const { return node_ == kUnbound ? win_.CurNode : node_; }
 
 bool ParamAccess::ChP(const std::string& name, const std::string& value) {
   const std::string n = rt::UCase(rt::Trim(name));
   const std::string v = rt::UCase(rt::Trim(value));
   if (!win_.AxisSelected) return false;
-  const bool taken = win_.CurNode < 0 ? win_.Internal_write(n, v)
-                                      : win_.Link.Exec(win_.CurNode, "!" + n + "=" + v);
+  const int node = Node();
+  const bool taken = node < 0 ? win_.Internal_write(n, v) : win_.Link.Exec(node, "!" + n + "=" + v);
   journal_.push_back({n, v, taken});
   return taken;
 }

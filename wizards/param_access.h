@@ -46,6 +46,9 @@ class ParamAccess : public AxisPort {
     // A request failed all its tries: nothing the read gave may be shown or
     // written.
     bool Failed() const;
+    // The user moved on (another axis, the window closed, Exit): show
+    // nothing, say nothing, open nothing.
+    bool Ended() const;
     int Node() const { return node_; }
     // "Node n does not answer".
     std::string NotAnswering() const;
@@ -71,6 +74,11 @@ class ParamAccess : public AxisPort {
   // A read is open: window events may run inside it.
   bool Reading() const { return top_ != nullptr; }
   bool IsFamily(const std::string& code) override;
+  // The axis the last read named, which the writes go to; the selected one
+  // before any read.
+  int Node() const;
+  // The last read of the window was ended by the user's move.
+  bool LastReadEnded() const { return lastEnded_; }
 
   // Writes one parameter, name and value trimmed and in capitals; true when
   // the drive acknowledged it or the application stored it. Without a
@@ -91,6 +99,9 @@ class ParamAccess : public AxisPort {
   MainWin& win_;
   std::vector<JournalEntry> journal_;
   PageRead* top_ = nullptr;
+  static constexpr int kUnbound = -1000000;
+  int node_ = kUnbound;
+  bool lastEnded_ = false;
 };
 
 // The warning's text for the refused parameters.

@@ -221,6 +221,7 @@ void Tune::LoadValues() {
   const float kf = float(a.Number("KF"));
   const float kp = float(a.Number("KP"));
   const float ki = float(a.Number("KI"));
+  if (read.Ended()) return;  // the user moved on: nothing to show
   if (read.Failed()) {
     ShowUnread(read.NotAnswering(), read.Node());
     return;
@@ -258,7 +259,7 @@ void Tune::ShowUnread(const std::string& notAnswering, int node) {
   Label_FF->setText("Feedforward Gain");
   win_.AwaitAnswer(node, [t = QPointer<Tune>(this)]() {
     if (t && t->isVisible()) t->Form_Activate();
-  });
+  }, this);
 }
 
 void Tune::ComputeGains() {

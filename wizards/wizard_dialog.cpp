@@ -34,17 +34,26 @@ void WizardDialog::Connect() {
 
 void WizardDialog::MtrSelection_Click() { FillData(MtrSelection->currentIndex() < 1); }
 
-void WizardDialog::showEvent(QShowEvent* e) {
-  QDialog::showEvent(e);
-  if (!e->spontaneous()) Form_Activate();
+int WizardDialog::exec() {
+  Form_Activate();
+  if (access_.LastReadEnded()) {
+    setResult(QDialog::Rejected);
+    return QDialog::Rejected;
+  }
+  readBeforeShow_ = true;
+  const int result = QDialog::exec();
+  readBeforeShow_ = false;
+  return result;
 }
 
-void WizardDialog::closeEvent(QCloseEvent* e) {
-  if (access_.Reading()) e->ignore();
-  else QDialog::closeEvent(e);
+void WizardDialog::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (!e->spontaneous() && !readBeforeShow_) Form_Activate();
+  readBeforeShow_ = false;
 }
 
 void WizardDialog::ShowUnread(const ParamAccess::PageRead& read) {
+  if (read.Ended()) return;  // the user moved on: nothing to say
   unread_ = true;
   ClearPage();
   for (QWidget* w : parts_) w->setEnabled(false);
@@ -53,7 +62,7 @@ void WizardDialog::ShowUnread(const ParamAccess::PageRead& read) {
   Notice->show();
   win_.AwaitAnswer(read.Node(), [d = QPointer<WizardDialog>(this)]() {
     if (d && d->isVisible()) d->Form_Activate();
-  });
+  }, this);
 }
 
 void WizardDialog::ShowRead() {

@@ -28,6 +28,9 @@ class WizardDialog : public QDialog {
   ParamAccess& Access() { return access_; }
 
   virtual void Form_Activate() = 0;
+  // The axis is read before the window shows; a user who moved on during the
+  // read (another axis, Exit) gets no wizard.
+  int exec() override;
   virtual void FillData(bool UseCurrent) = 0;
   virtual void ASW_OK_Click() = 0;
   // Row 0 (or none) is the axis' present settings.
@@ -43,8 +46,6 @@ class WizardDialog : public QDialog {
 
  protected:
   void showEvent(QShowEvent* e) override;
-  // Refused while the axis is read: the dialog's own loop may not run yet.
-  void closeEvent(QCloseEvent* e) override;
   // The page after a failed read: its values cleared (ClearPage), its parts
   // and OK off, the notice shown, and the page read again once the drive
   // answers.
@@ -65,6 +66,7 @@ class WizardDialog : public QDialog {
   MainWin& win_;
   ParamAccess access_;
   bool unread_ = false;
+  bool readBeforeShow_ = false;
 };
 
 }  // namespace wizards

@@ -1,9 +1,12 @@
 #pragma once
 // Which drives the window finds silent, shared by the status tick and every
-// read a click starts. A drive that fails a request is sent nothing more in
-// that pass (a tick, a refresh), and while it stays silent each pass gives it
-// one try; its first answer makes it a drive that answers again.
+// read. A drive that fails a request is sent nothing more in that pass (a
+// tick, a refresh); while it stays silent no read sends it anything, and the
+// tick asks it without waiting (a probe); its first answer makes it a drive
+// that answers again.
+#include <array>
 #include <bitset>
+#include <vector>
 
 namespace talvero {
 
@@ -24,10 +27,43 @@ class DriveAnswers {
     silent_[size_t(node)] = true;
     failedThisPass_[size_t(node)] = true;
   }
+  // Everything is forgotten when the line changes.
+  void Forget() {
+    silent_.reset();
+    failedThisPass_.reset();
+    probes_.reset();
+  }
+
+  // A read's request is between its tries: the tick leaves the drive to it.
+  void BeginTries(int node) {
+    if (In(node)) ++inTries_[size_t(node)];
+  }
+  void EndTries(int node) {
+    if (In(node) && inTries_[size_t(node)] > 0) --inTries_[size_t(node)];
+  }
+  bool InTries(int node) const { return In(node) && inTries_[size_t(node)] > 0; }
+  bool AnyInTries() const {
+    for (int n : inTries_)
+      if (n > 0) return true;
+    return false;
+  }
+
+  // The tick wants a silent drive probed; the probes go out at its end.
+  void WantProbe(int node) {
+    if (In(node)) probes_[size_t(node)] = true;
+  }
+  std::vector<int> TakeProbes() {
+    std::vector<int> nodes;
+    for (size_t n = 0; n < probes_.size(); ++n)
+      if (probes_[n]) nodes.push_back(int(n));
+    probes_.reset();
+    return nodes;
+  }
 
  private:
   static bool In(int node) { return node >= 0 && node < 256; }
-  std::bitset<256> silent_, failedThisPass_;
+  std::bitset<256> silent_, failedThisPass_, probes_;
+  std::array<int, 256> inTries_{};
   bool held_ = false;
 };
 
