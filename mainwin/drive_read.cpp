@@ -10,7 +10,7 @@
 
 namespace mainwin {
 
-DriveRead::DriveRead(MainWin& win, int node, QWidget* owner) : DriveRead(win, node, Options{owner, {}, {}, false}) {}
+DriveRead::DriveRead(MainWin& win, int node, QWidget* owner) : DriveRead(win, node, Options{owner, {}, {}, false, false}) {}
 
 DriveRead::DriveRead(MainWin& win, int node, Options options)
     : win_(win),
@@ -68,11 +68,21 @@ bool DriveRead::Ask(const std::function<void()>& request) {
     ended_ = true;
     return false;
   }
-  if (win_.Answers.Silent(node_)) {
+  if (win_.Answers.Silent(node_) && !options_.trySilent) {
     // Known silent: told at once; only the tick asks it, without waiting.
     if (options_.tick) win_.Answers.WantProbe(node_);
     failed_ = true;
     return false;
+  }
+  if (win_.Answers.Silent(node_)) {
+    // Its one try costs a whole time-out: whatever came before it is not
+    // followed at once.
+    if (options_.pump) options_.pump();
+    else talvero::TheClock().ProcessEvents();
+    if (Moved()) {
+      ended_ = true;
+      return false;
+    }
   }
   const FailureWatch watch(win_.Link);
   othersFailed_ = 0;

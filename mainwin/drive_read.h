@@ -36,6 +36,9 @@ class DriveRead {
     // The status tick: a drive known silent is asked without waiting (a probe
     // whose reply a later tick takes), and the tries are not counted aloud.
     bool tick = false;
+    // A write that must still go out (an input's release): a drive known
+    // silent gets one try instead of nothing.
+    bool trySilent = false;
   };
 
   DriveRead(MainWin& win, int node, QWidget* owner = nullptr);

@@ -179,7 +179,8 @@ class OnlinePanel : public QObject {
   // not sent, or nothing could be forced.
   bool ForcePoint(int how, mainwin::DriveRead& read);
   // One force of the IO menu, told on the tab when the drive does not answer.
-  void ForceFromMenu(int how);
+  // evenIfSilent: a drive known silent still gets one try (the toggle's release).
+  void ForceFromMenu(int how, bool evenIfSilent = false);
 
   MainWin& win_;
   

@@ -209,9 +209,11 @@ bool OnlinePanel::ForcePoint(int how, mainwin::DriveRead& read) {
          read.Ask([&]() { link.Exec(node, "!" + IOKind + "1=" + std::to_string(m.forcedOn)); });
 }
 
-void OnlinePanel::ForceFromMenu(int how) {
-  mainwin::DriveRead read(win_, win_.CurNode);
-  if (!ForcePoint(how, read) && read.Failed()) ShowIONotAnswering(read.Node());
+void OnlinePanel::ForceFromMenu(int how, bool evenIfSilent) {
+  mainwin::DriveRead::Options options;
+  options.trySilent = evenIfSilent;
+  mainwin::DriveRead read(win_, win_.CurNode, std::move(options));
+  if (!ForcePoint(how, read) && read.Failed() && !read.Ended()) ShowIONotAnswering(read.Node());
 }
 
 void OnlinePanel::IO_ForceOFF_Click() { ForceFromMenu(int(Force::Off)); }
@@ -258,9 +260,9 @@ void OnlinePanel::Toggle_Click() {
   IOKind = "IN";
   // Each step is a read of its own: after a failed one the drive known silent
   // gets one try of the next, so the release still goes out if it answers.
-  IO_ForceON_Click();
-  IO_ForceOFF_Click();
-  IO_NoForce_Click();
+  ForceFromMenu(int(Force::On), true);
+  ForceFromMenu(int(Force::Off), true);
+  ForceFromMenu(int(Force::None), true);
   win_.Toggle->setEnabled(true);
 }
 

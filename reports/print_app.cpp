@@ -224,7 +224,19 @@ void PrintApp::ProcessAxisSelections() {
     // One read for the run: once a request has failed all its tries no
     // later section sends anything.
     mainwin::DriveRead read(win_, node);
-    left = Process([&](const std::string& item) { return read.Ask([&] { sections.ProcessAxisItem(item); }); });
+    // A section the read never began (the drive known silent) is left out,
+    // and named as such.
+    std::vector<std::string> unbegun;
+    left = Process([&](const std::string& item) {
+      bool begun = false;
+      const bool answered = read.Ask([&] {
+        begun = true;
+        sections.ProcessAxisItem(item);
+      });
+      if (!begun) unbegun.push_back(item);
+      return answered;
+    });
+    left.insert(left.begin(), unbegun.begin(), unbegun.end());
     cuts = sections.Cuts();
   }
   // Told once for the run, before the report shows; the cut is also noted

@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QTimer>
+
+#include "mainwin/edit_list_box.h"
 #include <chrono>
 #include <csignal>
 #include <new>
@@ -159,22 +161,24 @@ TEST_F(WholeWindowTest, ASignalEndsTheProgramAsExitDoes) {
 
 }  // namespace
 
-// A tree click is one read: once its view finds the drive silent, the click's
-// own status read asks nothing more, so a drive known silent gets one try in
-// all and the window never waits out two tries in a row.
-TEST_F(WholeWindowTest, AClickWhoseViewFoundTheDriveSilentAsksItNothingMore) {
+// A drive known silent is told at once: a click on it sends nothing, waits
+// for nothing, and its view says so.
+TEST_F(WholeWindowTest, AClickOnADriveKnownSilentSendsItNothingAndSaysSoAtOnce) {
   AddDrive(1, Family::RHO, "KV110c", "Feed");
   ASSERT_TRUE(StartOnLine());
   for (const char* key : {"SU1", "LE1,0", "PP1"}) {  // parameters, a library program, the active program
     SCOPED_TRACE(key);
     sim.ClearFaults();
+    win->Answers.Answered(1);
     Click("#1");
     sim.AddFault(talvero::sim::FaultRule::Silent(1));
     win->Answers.Failed(1);  // as the status tick leaves a silent drive
     sim.ClearLog();
+    const int64_t start = clock.NowMs();
     Click(key);
-    const std::vector<std::string> sent = sim.Requests(1);
-    ASSERT_FALSE(sent.empty());
-    EXPECT_EQ(sent, std::vector<std::string>{sent.front()});
+    EXPECT_TRUE(sim.Requests(1).empty());
+    EXPECT_LT(clock.NowMs() - start, 100);
+    ASSERT_GE(win->EditList->ListCount(), 1);
+    EXPECT_NE(win->EditList->ItemText(0).find("Node 1 does not answer"), std::string::npos);
   }
 }

@@ -1,6 +1,7 @@
 // The program, parameter and event views of the main list, against
 // simulated drives and an application file.
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -257,25 +258,32 @@ TEST_F(ViewsTest, EventsViewOnADriveAndAnApplicationAxis) {
 
 // ---- a drive that does not answer
 
-TEST_F(ViewsTest, WhileADriveIsRetriedTheTreeWaitsAndAClickFillsNoOtherView) {
+TEST_F(ViewsTest, WhileADriveIsRetriedTheTreeStaysLiveAndAClickEndsTheRead) {
   AddDrive(1, Family::RHO, "KV110c", "Feed");
   ASSERT_TRUE(StartOnLine());
   sim.AddFault(FaultRule::Silent(1));
   bool clicked = false, treeLive = false;
+  std::vector<std::string> before;
   pump = [&] {
     if (clicked || sim.Requests(1).empty()) return;
     clicked = true;
-    treeLive = win->Sys->isEnabled();
+    treeLive = win->Sys->isEnabled() && win->menuBar()->isEnabled();
+    before = sim.Requests(1);
     Click("SM1");  // between two tries of the first read
   };
   Click("SU1");
   pump = nullptr;
   EXPECT_TRUE(clicked) << "no window event ran between the tries";
-  EXPECT_FALSE(treeLive);
-  EXPECT_TRUE(win->Sys->isEnabled());
-  EXPECT_EQ(win->LastNode, "SU1");
-  EXPECT_EQ(sim.Requests(1), std::vector<std::string>(size_t(win->Link.Retries), "=CM"));
+  EXPECT_TRUE(treeLive);
+  // The click stands; the first read sent nothing after the try on the line.
+  EXPECT_EQ(win->LastNode, "SM1");
+  EXPECT_EQ(before, std::vector<std::string>{"=CM"});
+  const std::vector<std::string> sent = sim.Requests(1);
+  ASSERT_GE(sent.size(), 2u);
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "=CM"), 1);
+  // The view shown is the one clicked, filled by its own read.
   EXPECT_EQ(Rows(), std::vector<std::string>{"\tNode 1 does not answer"});
+  EXPECT_TRUE(win->Answers.Silent(1));
 }
 
 // One entry point of the editing views, on drive 1 with everything healthy
@@ -306,7 +314,7 @@ class SilentDriveTest : public ViewsTest, public ::testing::WithParamInterface<S
   }
 };
 
-TEST_P(SilentDriveTest, OneUnansweredRequestEndsTheReadAndAKnownSilentDriveGetsOneTry) {
+TEST_P(SilentDriveTest, OneUnansweredRequestEndsTheReadAndAKnownSilentDriveIsSentNothing) {
   const SilentCase& c = GetParam();
   auto& d = AddDrive(1, Family::RHO, "KV110c", "Feed");
   d.SetValue("KVF", "12.5");
@@ -323,11 +331,12 @@ TEST_P(SilentDriveTest, OneUnansweredRequestEndsTheReadAndAKnownSilentDriveGetsO
   // A try on a silent line: the first byte's wait and the flush's.
   const int64_t oneTry = 2 * link.FirstByteTimeout + 40;
 
-  for (int tries : {retries, 1}) {  // silent for the first time, then known silent
-    SCOPED_TRACE(std::string(c.name) + (tries == 1 ? ", known silent" : ", first time"));
-    if (tries == 1 && c.before) {
+  for (int tries : {retries, 0}) {  // silent for the first time, then known silent
+    SCOPED_TRACE(std::string(c.name) + (tries == 0 ? ", known silent" : ", first time"));
+    if (tries == 0 && c.before) {
       // Back on the view the click starts from, then silent as the status tick finds.
       sim.ClearFaults();
+      win->Answers.Answered(1);  // as the tick finds it
       win->SelKey = "";
       c.before(*this);
       sim.AddFault(FaultRule::Silent(1));
@@ -340,9 +349,11 @@ TEST_P(SilentDriveTest, OneUnansweredRequestEndsTheReadAndAKnownSilentDriveGetsO
     const int64_t stall = Act();
 
     EXPECT_EQ(sim.Requests(1), std::vector<std::string>(size_t(tries), c.request));
-    EXPECT_EQ(link.ErrorCount, errors + 1);
-    EXPECT_EQ(link.NodeErrorCount[1], nodeErrors + 1);
-    EXPECT_EQ(link.FailedOperations, failed + 1);
+    // Known silent: told at once, nothing sent, nothing counted.
+    const int counted = tries > 0 ? 1 : 0;
+    EXPECT_EQ(link.ErrorCount, errors + counted);
+    EXPECT_EQ(link.NodeErrorCount[1], nodeErrors + counted);
+    EXPECT_EQ(link.FailedOperations, failed + uint64_t(counted));
     EXPECT_LE(stall, oneTry) << "window events wait for more than one try";
     EXPECT_TRUE(win->Answers.Silent(1));
     if (c.ViewSaysIt()) {

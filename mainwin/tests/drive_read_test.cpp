@@ -2,7 +2,9 @@
 // real window's link, against simulated drives at nodes 1 and 4.
 #include "mainwin/drive_read.h"
 
+#include <QLabel>
 #include <QTimer>
+#include <QWidget>
 
 #include "mainwin/tests/sim_window_fixture.h"
 #include "sim/fault_plan.h"
@@ -37,24 +39,69 @@ class DriveReadTest : public SimWindowTest {
   }
 };
 
-TEST_F(DriveReadTest, AFailedRequestEndsTheReadAndASilentDriveGetsOneTry) {
+TEST_F(DriveReadTest, AFailedRequestEndsTheReadAndAKnownSilentDriveIsSentNothing) {
   sim.AddFault(FaultRule::Silent(1));
+  std::vector<std::string> counted;
   for (const bool known : {false, true}) {
     SCOPED_TRACE(known ? "known silent" : "silent for the first time");
     sim.ClearLog();
     const uint64_t failed = win->Link.FailedOperations;
     const int16_t nodeErrors = win->Link.NodeErrorCount[1];
     const int pumps = clock.EventPumps();
+    if (!known) pump = [&]() { counted.push_back(win->Mon1[1]->text().toStdString()); };
+    else pump = nullptr;
     mainwin::DriveRead read(*win, 1);
     EXPECT_EQ(ReadThree(read), 0);
-    EXPECT_EQ(sim.Requests(1), std::vector<std::string>(known ? 1 : 8, "=VEL"));
-    // Window events between the tries; before the one try of a drive known silent.
-    EXPECT_EQ(clock.EventPumps() - pumps, known ? 1 : 7);
-    EXPECT_EQ(win->Link.FailedOperations, failed + 1);
-    EXPECT_EQ(win->Link.NodeErrorCount[1], nodeErrors + 1);
+    // Told at once: no request, no wait, nothing counted against the drive.
+    EXPECT_EQ(sim.Requests(1), std::vector<std::string>(known ? 0 : 8, "=VEL"));
+    EXPECT_EQ(clock.EventPumps() - pumps, known ? 0 : 7);
+    EXPECT_EQ(win->Link.FailedOperations, failed + (known ? 0 : 1));
+    EXPECT_EQ(win->Link.NodeErrorCount[1], nodeErrors + (known ? 0 : 1));
     EXPECT_TRUE(read.Failed());
+    EXPECT_FALSE(read.Ended());
     EXPECT_TRUE(win->Answers.Silent(1));
     EXPECT_EQ(read.NotAnswering(), "Node 1 does not answer");
+  }
+  // The first silence is told as it happens, each try counted.
+  ASSERT_EQ(counted.size(), 7u);
+  EXPECT_EQ(counted.front(), "Node 1 does not answer: try 2 of 8...");
+  EXPECT_EQ(counted.back(), "Node 1 does not answer: try 8 of 8...");
+  EXPECT_EQ(win->Mon1[1]->text().toStdString(), "Node 1 does not answer");
+}
+
+// What the user does between two tries ends the read: nothing more is sent,
+// the read fills nothing and says nothing, and it tells nothing of the drive.
+TEST_F(DriveReadTest, TheUsersNextMoveEndsTheRead) {
+  struct Move {
+    const char* name;
+    std::function<void(QWidget& owner)> make;
+  };
+  const std::vector<Move> moves = {
+      {"a click in the tree or on a tab", [this](QWidget&) { win->UserMoved(); }},
+      {"the window of the read closed", [](QWidget& owner) { owner.hide(); }},
+      {"the window of the read gone", [](QWidget& owner) { delete &owner; }},
+      {"Exit or a signal", [this](QWidget&) { win->RequestEnd(); }},
+  };
+  sim.AddFault(FaultRule::Silent(1));
+  for (const Move& m : moves) {
+    SCOPED_TRACE(m.name);
+    win->Answers.Forget();
+    sim.ClearLog();
+    const uint64_t failed = win->Link.FailedOperations;
+    auto* owner = new QWidget;
+    owner->show();
+    AtFirstPump([&m, owner]() { m.make(*owner); });
+    {
+      mainwin::DriveRead read(*win, 1, owner);
+      EXPECT_EQ(ReadThree(read), 0);
+      EXPECT_TRUE(read.Ended());
+      EXPECT_TRUE(read.Failed());
+      EXPECT_EQ(sim.Requests(1), std::vector<std::string>{"=VEL"});
+      // Cut short by the user: not a sign of a silent drive.
+      EXPECT_FALSE(win->Answers.Silent(1));
+      EXPECT_EQ(win->Link.FailedOperations, failed + 1);
+    }
+    if (std::string(m.name) != "the window of the read gone") delete owner;
   }
 }
 

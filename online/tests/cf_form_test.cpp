@@ -121,6 +121,7 @@ TEST_F(CfFormTest, AFailedReadTurnsSetConfigurationOff) {
   } cases[] = {{"I\x05", 1}, {"=CONFIG(4)", 6}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lost);
+    win->Answers.Answered(1);  // as the tick finds it between two openings
     sim.ClearLog();
     sim.AddFault(FaultRule::Missing(1, c.lost, -1));
     prompter.ExpectMessage(CF_Form::kReadFailed, Answer::Ok);
@@ -138,6 +139,7 @@ TEST_F(CfFormTest, AFailedReadTurnsSetConfigurationOff) {
     for (const std::string& r : Sent(1)) EXPECT_NE(r[0], '\x10');
   }
   // The next opening reads afresh and can set the configuration again.
+  win->Answers.Answered(1);
   sim.ClearLog();
   Configure([](CF_Form& f) {
     EXPECT_TRUE(f.CF_OK->isEnabled());

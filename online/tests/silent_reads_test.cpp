@@ -77,6 +77,8 @@ TEST_F(SilentReadsTest, ASilentDriveCostsOneFailedRequestAndTheViewSaysSo) {
     std::function<std::string()> shown;
     std::string says;
     int reads = 1;  // reads of their own, each of which fails
+    // Each read still gives a drive known silent one try (the toggle's release).
+    bool triesSilent = false;
   };
   const auto variables = [&] { return Variables(); };
   const auto box = [&] { return LastBox(); };
@@ -125,7 +127,7 @@ TEST_F(SilentReadsTest, ASilentDriveCostsOneFailedRequestAndTheViewSaysSo) {
          panel->ToggleDefined = true;
          panel->ToggleIn = 0;
        },
-       [&] { panel->Toggle_Click(); }, "=IN0", 8, inputs, "Inputs: Node 1 does not answer", 3},
+       [&] { panel->Toggle_Click(); }, "=IN0", 8, inputs, "Inputs: Node 1 does not answer", 3, true},
       {"drive menu opened", [&] { Click("#1"); },
        [&] {
          win->Sys_MouseDown(2, 0, 0, 0);
@@ -196,10 +198,13 @@ TEST_F(SilentReadsTest, ASilentDriveCostsOneFailedRequestAndTheViewSaysSo) {
       c.act();
       pump = nullptr;
       sim.ClearFaults();
-      // One full cycle at most, then one try for each later read.
-      EXPECT_EQ(Sent(), std::vector<std::string>((known ? 1 : c.tries) + c.reads - 1, "1:" + c.first))
-          << "then nothing more";
-      EXPECT_EQ(Now(), (Counts{before.errors + c.reads, before.node + c.reads, before.failed + c.reads}));
+      // One full cycle at most, then nothing, or one try for each later read
+      // that must still go out; a drive known silent is sent nothing.
+      const int later = c.triesSilent ? c.reads - 1 : 0;
+      const int sent = known ? (c.triesSilent ? c.reads : 0) : c.tries + later;
+      const int counted = known && !c.triesSilent ? 0 : c.reads;
+      EXPECT_EQ(Sent(), std::vector<std::string>(size_t(sent), "1:" + c.first)) << "then nothing more";
+      EXPECT_EQ(Now(), (Counts{before.errors + counted, before.node + counted, before.failed + counted}));
       EXPECT_EQ(c.shown(), c.says);
       EXPECT_TRUE(win->Answers.Silent(1));
       for (size_t k = 1; k < Sent().size(); ++k)
@@ -222,13 +227,16 @@ TEST_F(SilentReadsTest, AReadThatFailsPartWayShowsNothingItReadAndFillsWhenTheDr
   EXPECT_FALSE(win->StatStrip->UV_Select->item(0)->flags() & Qt::ItemIsSelectable);
   EXPECT_FALSE(win->StatStrip->DeleteUV->isEnabled());
 
-  // A tick while it stays silent gives it one try and leaves the tab as it is.
+  // A tick while it stays silent sends it a probe without waiting and leaves
+  // the tab as it is.
   sim.ClearLog();
   panel->TStat_Timer();
   EXPECT_EQ(Sent(), std::vector<std::string>{"1:Q"});
   EXPECT_EQ(Variables(), "Node 1 does not answer.");
-  // The first tick that hears it again fills the tab by itself.
+  // It answers the next probe; the tick after it fills the tab by itself.
   sim.ClearFaults();
+  panel->TStat_Timer();
+  EXPECT_EQ(Variables(), "Node 1 does not answer.");
   panel->TStat_Timer();
   EXPECT_EQ(Variables(), "SPEED|V1|V2|V3");
   // On another view the answer fills nothing.
@@ -239,6 +247,8 @@ TEST_F(SilentReadsTest, AReadThatFailsPartWayShowsNothingItReadAndFillsWhenTheDr
   sim.ClearFaults();
   sim.ClearLog();
   panel->TStat_Timer();
+  panel->TStat_Timer();
+  EXPECT_FALSE(win->Answers.Silent(1));
   for (const std::string& r : Sent()) EXPECT_NE(r[2], '}');
 }
 
@@ -255,7 +265,7 @@ TEST_F(SilentReadsTest, TheStatusTextStopsAtTheFirstUnansweredRequest) {
   EXPECT_EQ(win->Link.FailedOperations, failed + 1);
 }
 
-TEST_F(SilentReadsTest, ATickDuringAClickReadLeavesNoTwoTriesWithoutEventsBetween) {
+TEST_F(SilentReadsTest, ATickDuringAClickReadLeavesTheDriveToOneReadWithEventsBetweenTries) {
   // The tick comes with the events a read lets run: before its first request,
   // or between its first two tries. Within one pump of events the other
   // events may come before the tick or after it: both orders are tried.
@@ -280,9 +290,12 @@ TEST_F(SilentReadsTest, ATickDuringAClickReadLeavesNoTwoTriesWithoutEventsBetwee
       pump = nullptr;
       sim.ClearFaults();
       const std::vector<std::string> sent = Sent();
-      EXPECT_EQ(std::count(sent.begin(), sent.end(), "1:Q"), 8);
-      EXPECT_EQ(std::count(sent.begin(), sent.end(), "1:}\x00"s), 1);
-      ASSERT_EQ(sent.size(), 9u);
+      // A tick before the read's first request finds the drive silent, and
+      // the read sends nothing; a tick between the read's tries leaves the
+      // drive to the read.
+      EXPECT_EQ(std::count(sent.begin(), sent.end(), "1:Q"), tickAt == 0 ? 8 : 0);
+      EXPECT_EQ(std::count(sent.begin(), sent.end(), "1:}\x00"s), tickAt == 0 ? 0 : 8);
+      ASSERT_EQ(sent.size(), 8u);
       for (size_t k = 1; k < sent.size(); ++k)
         EXPECT_NE(std::find(pumped.begin(), pumped.end(), k), pumped.end()) << "no events after request " << k;
       EXPECT_EQ(Variables(), "Node 1 does not answer.");

@@ -247,11 +247,14 @@ TEST_F(SilentTickTest, ASilentSelectedDriveCostsOneFailedRequestPerTickAndShowsN
     EXPECT_EQ(WatchLine(0), c.velocityShown ? "[1] Motor Velocity 12.0 RPM" : "[1] Motor Velocity ");
     EXPECT_EQ(WatchLine(2), "[4] Motor Velocity 0.0 RPM");
 
-    // While it stays silent: one try of its first request, nothing more.
+    // While it stays silent the tick waits for it no more: it sends its
+    // status probe last and takes the reply, if any, at the next tick.
     sim.ClearLog();
+    const int64_t start = clock.NowMs();
     panel->TStat_Timer();
-    EXPECT_EQ(Sent(), (std::vector<std::string>{"1:+VEL", "4:+VEL"}));
-    EXPECT_EQ(Now().error - after.error, 1);
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"4:+VEL", "1:Q"}));
+    EXPECT_LT(clock.NowMs() - start, win->Link.FirstByteTimeout);
+    EXPECT_EQ(Now().error - after.error, 0);
     EXPECT_EQ(WatchLine(0), "[1] Motor Velocity ");
     EXPECT_EQ(WatchLine(1), "[1] Feedback Position ");
     ExpectNotAnswering();
@@ -270,11 +273,16 @@ TEST_F(SilentTickTest, BackAfterTwoTicksTheNextTickIsWholeAndShowsTheDrive) {
   panel->TStat_Timer();
   EXPECT_EQ(Panel(2), "Node 1 does not answer");
   EXPECT_EQ(panel->StatusText(), "Node 1 does not answer.");
-  panel->TStat_Timer();
+  panel->TStat_Timer();  // its probe goes unanswered
   EXPECT_EQ(Panel(2), "Node 1 does not answer");
   sim.ClearLog();
-  panel->TStat_Timer();
+  panel->TStat_Timer();  // nothing came back: only a new probe goes to it
   std::vector<std::string> sent = Sent();
+  EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const std::string& r) { return r.rfind("1:", 0) == 0; }), 1);
+  EXPECT_EQ(sent.back(), "1:Q");
+  sim.ClearLog();
+  panel->TStat_Timer();  // that probe was answered: the tick is whole again
+  sent = Sent();
   // The tab's own refresh follows the tick's requests.
   ASSERT_GE(sent.size(), healthy.size() - 6);
   win->StatStrip->setCurrentIndex(2);

@@ -158,32 +158,33 @@ TEST_F(ViewsTest, SixteenFullRecordsGive480Rows) {
   EXPECT_EQ(panel->FaultDetail.back().substr(panel->FaultDetail.back().size() - 9), "Step: 000");
 }
 
-TEST_F(ViewsTest, HistoryHoldsItsNodeWhileTicksGoOn) {
+TEST_F(ViewsTest, TicksRunDuringTheHistoryReadAndAClickEndsIt) {
   StartWithThreeDrives();
   Click("SS1");
   int pumps = 0;
-  size_t secondRead = 0;
+  size_t clickedAt = 0;
+  std::vector<std::string> tick;
   pump = [&]() {
-    if (!win->RunningOperation() || ++pumps != 3) return;
-    Click("SS4");                   // refused: the selection stays
+    if (++pumps != 3) return;
     const size_t before = sim.Log().size();
-    panel->ShowDiagH();             // refused: one history read at a time
-    panel->RefreshUV();
-    secondRead = sim.Log().size() - before;
-    panel->TStat_Timer();           // a tick runs in full
+    panel->TStat_Timer();  // a tick runs in full
+    for (size_t i = before; i < sim.Log().size(); ++i) tick.push_back(sim.Log()[i].data);
+    clickedAt = sim.Log().size();
+    Click("SS4");  // the user's move stands and ends the read
   };
   sim.ClearLog();
   panel->ShowDiagH();
   pump = nullptr;
-  EXPECT_GE(pumps, 3);
-  EXPECT_EQ(secondRead, 0u);
-  EXPECT_EQ(win->CurNode, 1);
-  EXPECT_EQ(win->SelKey, "SS1");
-  for (const auto& r : sim.Log()) EXPECT_EQ(r.node, 1);
+  ASSERT_GE(pumps, 3);
+  EXPECT_NE(std::find(tick.begin(), tick.end(), "Q"), tick.end());
+  EXPECT_EQ(win->CurNode, 4);
+  EXPECT_EQ(win->SelKey, "SS4");
+  ASSERT_GT(clickedAt, 0u);
+  // Nothing more of node 1's history after the click: only the new view's reads.
+  for (size_t i = clickedAt; i < sim.Log().size(); ++i) EXPECT_EQ(sim.Log()[i].node, 4) << i;
   std::vector<std::string> sent = Sent();
-  EXPECT_NE(std::find(sent.begin(), sent.end(), "1:Q"), sent.end());
-  EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const std::string& s) { return s[2] == '\x11'; }), 16);
-  EXPECT_EQ(win->RunningOperation(), nullptr);
+  EXPECT_LT(std::count_if(sent.begin(), sent.end(), [](const std::string& r) { return r.rfind("1:\x11", 0) == 0; }),
+            16);
   EXPECT_TRUE(win->Sys->isEnabled());
 }
 

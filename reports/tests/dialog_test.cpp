@@ -240,12 +240,17 @@ TEST_F(SilentDialogTest, ASilentDriveCostsOneRetryCycleOrOneTryAndNothingAfterIt
       {"the list", [] {}, [&] { dlg.Activate(); }, std::string("PD\0", 3)},
       {"the report", [&] { Choose(withA); },
        [&] {
-         prompter.ExpectMessage(
-             "Node 1 did not answer; the Parameters section of the report is incomplete, and the Events, Active "
-             "Program, Program: A and Status sections were left out.",
-             talvero::Answer::Ok);
+         // Known silent, the drive is asked nothing: no section begins.
+         const bool known = win->Answers.Silent(1);
+         prompter.ExpectMessage(known ? "Node 1 did not answer; the Parameters, Events, Active Program, Program: A "
+                                        "and Status sections of the report were left out."
+                                      : "Node 1 did not answer; the Parameters section of the report is "
+                                        "incomplete, and the Events, Active Program, Program: A and Status "
+                                        "sections were left out.",
+                                talvero::Answer::Ok);
          const std::string rtf = Display();
-         EXPECT_NE(rtf.find("Node 1 did not answer; the Parameters section is incomplete."), std::string::npos);
+         EXPECT_EQ(rtf.find("Node 1 did not answer; the Parameters section is incomplete.") != std::string::npos,
+                   !known);
          EXPECT_EQ(rtf.find("----- Events from:"), std::string::npos);
          EXPECT_EQ(rtf.find("Total Inertia"), std::string::npos) << "no value the drive did not give";
        },
@@ -259,6 +264,7 @@ TEST_F(SilentDialogTest, ASilentDriveCostsOneRetryCycleOrOneTryAndNothingAfterIt
   }
   // The list said so, offers what needs no answer, and fills once the drive answers.
   sim.ClearFaults();
+  win->Answers.Answered(1);
   win->Link.Retries = 2;
   dlg.show();
   QCoreApplication::processEvents();  // the showing's own fill
@@ -270,6 +276,7 @@ TEST_F(SilentDialogTest, ASilentDriveCostsOneRetryCycleOrOneTryAndNothingAfterIt
   EXPECT_TRUE(dlg.Notice->isVisible());
   EXPECT_EQ(dlg.Notice->text(), "Node 1 does not answer");
   sim.ClearFaults();
+  win->Answers.Answered(1);  // as the tick hears it
   win->DriveAnswered(1);
   EXPECT_EQ(dlg.Items(), withA);
   EXPECT_TRUE(dlg.Notice->isHidden());

@@ -288,6 +288,7 @@ TEST_F(SectionsTest, ADriveThatStopsAnsweringCutsTheSectionWhereItStopped) {
   Click("#1");
   for (const Case& c : cases) {
     sim.ClearFaults();
+    win->Answers.Answered(1);  // as the tick hears it between two reports
     sim.AddFault(c.fault);
     const std::string note = c.note;
     std::string message = note;
@@ -302,6 +303,7 @@ TEST_F(SectionsTest, ADriveThatStopsAnsweringCutsTheSectionWhereItStopped) {
 
   // The run ends at the cut: the sections after it send nothing and are named.
   sim.ClearFaults();
+  win->Answers.Answered(1);
   sim.AddFault(FaultRule::Kind(FaultKind::Silence, 1, "=BSPD"));
   Choose({"Parameters", "Events", "Status"});
   prompter.ExpectMessage(

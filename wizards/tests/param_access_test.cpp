@@ -56,7 +56,7 @@ TEST_F(ParamAccessTest, ReadRuleNumbersAndCodes) {
   EXPECT_FALSE(win->Apps[1]->FindParam(1, "NOSUCH")) << "reading adds no row";
 
   // A drive that stays silent gives no value, after the link's tries; known
-  // silent, it gets one try.
+  // silent, it is sent nothing.
   Click("#1");
   sim.Drive(1).SetValue("KP", "12");
   EXPECT_EQ(a.Number("KP"), 12);
@@ -64,7 +64,7 @@ TEST_F(ParamAccessTest, ReadRuleNumbersAndCodes) {
   sim.ClearLog();
   EXPECT_EQ(a.Read("KP"), "");
   EXPECT_EQ(a.Read("KP"), "");
-  EXPECT_EQ(Sent(1, "="), std::vector<std::string>(3, "=KP"));
+  EXPECT_EQ(Sent(1, "="), std::vector<std::string>(size_t(win->Link.Retries), "=KP"));
   EXPECT_TRUE(win->Answers.Silent(1));
 }
 

@@ -55,13 +55,14 @@ class SilentDriveTest : public Fixture {
     return c;
   }
 
-  // One request sent (a full retry cycle, or one try when known silent),
-  // each count up by one, and the window never held for more than 2 s.
+  // One request sent and each count up by one (a full retry cycle), or,
+  // known silent, nothing sent and nothing counted; the window never held
+  // for more than 2 s.
   static void ExpectOneFailedRequest(const Cost& c, bool known, const std::string& request, const std::string& what) {
-    EXPECT_EQ(c.sent, std::vector<std::string>(known ? 1 : 8, request)) << what;
-    EXPECT_EQ(c.errors, 1) << what;
-    EXPECT_EQ(c.nodeErrors, 1) << what;
-    EXPECT_EQ(c.failed, 1u) << what;
+    EXPECT_EQ(c.sent, std::vector<std::string>(known ? 0 : 8, request)) << what;
+    EXPECT_EQ(c.errors, known ? 0 : 1) << what;
+    EXPECT_EQ(c.nodeErrors, known ? 0 : 1) << what;
+    EXPECT_EQ(c.failed, known ? 0u : 1u) << what;
     EXPECT_LE(c.stall, 2000) << what << ": the window ran no event for " << c.stall << " ms";
   }
 };

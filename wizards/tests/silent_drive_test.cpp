@@ -136,6 +136,7 @@ TEST_F(SilentWizardTest, EachReadEndsAtItsFirstFailedRequestAndWritesNothingItDi
       sim.ClearLog();
       e.write();
       EXPECT_TRUE(sim.Requests(e.node).empty()) << what;
+      win->Answers.Answered(e.node);  // as the tick hears it
       win->DriveAnswered(e.node);
       EXPECT_TRUE(e.filled()) << what;
       e.close();
@@ -143,58 +144,58 @@ TEST_F(SilentWizardTest, EachReadEndsAtItsFirstFailedRequestAndWritesNothingItDi
   }
 }
 
-// Window events run while a modal wizard's opening read waits for a try,
-// before the dialog's own loop: an Escape, a Cancel or a close taken then
-// would hide it and leave the program waiting on an invisible dialog.
-TEST_F(SilentWizardTest, AModalWizardTakesNoInputWhileItsOpeningReadWaits) {
+// A modal wizard reads its axis before it shows, with window events between
+// the tries. A click in the tree meanwhile ends the read: nothing more goes to
+// the drive, no wizard opens, nothing is written and the click stands, even
+// when the drive answers again before the tries would have ended.
+TEST_F(SilentWizardTest, AClickDuringAModalWizardsOpeningReadLeavesItUnopened) {
   ASSERT_TRUE(Begin());
   win->Link.Retries = 8;  // a retry cycle, with events between its tries
   struct Case {
     const char* node;
+    const char* other;
     QDialog* dialog;
     std::function<void()> open;  // the menu's way, modal
   } cases[] = {
-      {"#1", &Servo(), [&] { win->SetupWiz_Axis_Click(); }},
-      {"#5", &Stepper(), [&] { win->SetupWiz_Axis_Click(); }},
-      {"#1", &IO(), [&] { win->SetupWiz_IO_Click(); }},
+      {"#1", "#5", &Servo(), [&] { win->SetupWiz_Axis_Click(); }},
+      {"#5", "#1", &Stepper(), [&] { win->SetupWiz_Axis_Click(); }},
+      {"#1", "#5", &IO(), [&] { win->SetupWiz_IO_Click(); }},
   };
   for (const Case& c : cases) {
     const std::string what = c.dialog->windowTitle().toStdString() + " on " + c.node;
+    const int node = c.node[1] - '0';
     sim.ClearFaults();
     Click(c.node);
-    win->Answers.Answered(c.node[1] - '0');  // a retry cycle, with events between its tries
-    sim.AddFault(FaultRule::Silent(0));
+    win->Answers.Answered(node);
+    sim.AddFault(FaultRule::Silent(node));
+    sim.ClearLog();
     QDialog& d = *c.dialog;
-    bool tried = false, hung = false, closedByUs = false;
+    bool shown = false, clicked = false, hung = false;
+    size_t sentAtClick = 0;
     pump = [&]() {
-      if (tried || !d.isVisible()) return;
-      tried = true;
-      QTest::keyClick(&d, Qt::Key_Escape);
-      for (QPushButton* b : d.findChildren<QPushButton*>()) b->click();
-      d.close();
+      shown = shown || d.isVisible();
+      if (clicked || sim.Requests(node).empty()) return;
+      clicked = true;
+      Click(c.other);
+      sim.ClearFaults();  // it answers again before the tries would end
+      sentAtClick = sim.Requests(node).size();
     };
-    // Once the read is over and the dialog's loop runs, Cancel ends it.
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&]() {
-      if (!d.isVisible() || !d.isEnabled() || wizards::TheAxisSetup()->Access().Reading()) return;
-      closedByUs = true;
-      d.reject();
-    });
-    closer.start(0);
     QTimer watchdog;
     watchdog.setSingleShot(true);
     QObject::connect(&watchdog, &QTimer::timeout, [&]() {
       hung = true;
-      d.show();
       d.reject();
     });
     watchdog.start(5000);
     c.open();
     pump = nullptr;
-    EXPECT_TRUE(tried) << what;
-    EXPECT_FALSE(hung) << what << ": the dialog hid before its loop ran";
-    EXPECT_TRUE(closedByUs) << what;
+    EXPECT_TRUE(clicked) << what;
+    EXPECT_FALSE(hung) << what;
+    EXPECT_FALSE(shown) << what << ": no wizard for an axis no longer selected";
     EXPECT_FALSE(d.isVisible()) << what;
+    EXPECT_EQ(sentAtClick, 1u) << what;
+    EXPECT_EQ(sim.Requests(node).size(), sentAtClick) << what << ": nothing more after the click";
+    EXPECT_EQ(win->SelKey, c.other) << what;
     EXPECT_TRUE(Sent(5, ":").empty() && Sent(1, ":").empty()) << what << ": nothing written";
   }
 }
