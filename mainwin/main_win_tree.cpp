@@ -43,6 +43,7 @@ void MainWin::Sys_NodeClick(const std::string& key) {
   const talvero::NodeClickResult r = talvero::NodeClick(before, in);
   if (!r.handled) return;
   UserMoved();
+  const uint64_t moves = Moves();
 
   const bool passHeld = Answers.PassHeld();
   if (!passHeld) Answers.BeginPass();
@@ -75,7 +76,7 @@ void MainWin::Sys_NodeClick(const std::string& key) {
       break;
     case talvero::ViewFiller::Program:
       if (EditPgmHook) EditPgmHook();
-      ActiveProgramShown = s.ActiveProgramShown;
+      if (Moves() == moves) ActiveProgramShown = s.ActiveProgramShown;
       break;
     case talvero::ViewFiller::Events:
       if (ReadEventsHook) ReadEventsHook();
@@ -86,6 +87,11 @@ void MainWin::Sys_NodeClick(const std::string& key) {
       break;
     case talvero::ViewFiller::None:
       break;
+  }
+  if (Moves() != moves) {
+    // The user moved on while the view was read: their move stands.
+    Answers.HoldPass(passHeld);
+    return;
   }
   if (r.updateState) UpdateState();
   Answers.HoldPass(passHeld);

@@ -38,6 +38,25 @@ TEST_F(ParamAccessTest, WritesGoToTheAxisSelectedAtEachCall) {
   EXPECT_EQ(Sent(1, "="), std::vector<std::string>{"=KP"});
 }
 
+// A window's writes and family checks go to the axis its read named, even
+// when the tree's selection has moved since.
+TEST_F(ParamAccessTest, WritesAfterAReadGoToTheNodeItRead) {
+  ASSERT_TRUE(Begin());
+  wizards::ParamAccess& a = Servo().Access();
+  Click("#1");
+  {
+    const wizards::ParamAccess::PageRead read(a);
+    EXPECT_EQ(a.Read("KP").empty(), false);
+  }
+  Click("#3");
+  sim.ClearLog();
+  EXPECT_TRUE(a.ChP("KP", "2"));
+  EXPECT_EQ(Sent(1, ":"), std::vector<std::string>{":!KP=2"});
+  EXPECT_TRUE(Sent(3, ":").empty());
+  EXPECT_TRUE(a.IsFamily("RHO"));
+  EXPECT_FALSE(a.IsFamily("PHI"));
+}
+
 TEST_F(ParamAccessTest, ReadRuleNumbersAndCodes) {
   ASSERT_TRUE(Begin());
   wizards::ParamAccess& a = Servo().Access();

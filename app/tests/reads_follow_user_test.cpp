@@ -1,0 +1,160 @@
+// A read of a drive that has just fallen silent, started by a click, a tab, a
+// menu or a wizard, while the user makes their next move between its tries:
+// through the real window with every subsystem installed.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
+
+#include "app/subsystems.h"
+#include "mainwin/edit_list_box.h"
+#include "mainwin/qt_sys_tree.h"
+#include "mainwin/stat_strip.h"
+#include "mainwin/tests/sim_window_fixture.h"
+#include "sim/fault_plan.h"
+
+namespace {
+
+using talvero::sim::Family;
+using talvero::sim::FaultRule;
+
+enum Tab { kGeneral = 0, kVariables = 3 };
+
+class ReadsFollowUserTest : public SimWindowTest {
+ protected:
+  void Install(MainWin& w) override { app::InstallSubsystems(w); }
+
+  // A fresh window on the line: drive 1 selected and answering.
+  void Fresh() {
+    win.reset();
+    sim.ClearFaults();
+    ASSERT_TRUE(StartOnLine());
+    win->TStat->stop();
+    win->Item("AA_SetConfig")->setEnabled(true);  // service mode
+    Click("#1");
+    sim.ClearLog();
+  }
+  // Every text the window shows of the drives.
+  std::string Shown() const {
+    std::string s;
+    for (int i = 0; i < win->EditList->ListCount(); ++i) s += win->EditList->ItemText(i) + "|";
+    s += win->StatStrip->GS_stat->text().toStdString() + "|";
+    for (int i = 0; i < win->StatStrip->UV_Select->count(); ++i)
+      s += win->StatStrip->UV_Select->item(i)->text().toStdString() + "|";
+    for (QLabel* l : win->Mon1) s += l->text().toStdString() + "|";
+    return s;
+  }
+  static QDialog* ShownDialog() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) return d;
+    return nullptr;
+  }
+  std::vector<std::string> Writes() const {
+    std::vector<std::string> w;
+    for (const auto& r : sim.Log())
+      if (!r.data.empty() && r.data[0] == ':') w.push_back(std::to_string(r.node) + r.data);
+    return w;
+  }
+};
+
+TEST_F(ReadsFollowUserTest, TheUsersNextMoveEndsTheReadAndStands) {
+  struct Entry {
+    const char* name;
+    std::function<void()> arrange;  // drive 1 still answers
+    std::function<void()> act;      // the read, drive 1 silent
+    std::string startKey;                                // the selection the read starts from
+  };
+  const Entry entries[] = {
+      {"parameter view", nullptr, [this] { Click("SU1"); }, "SU1"},
+      {"event view", nullptr, [this] { Click("TH1"); }, "TH1"},
+      {"active program view", nullptr, [this] { Click("PP1"); }, "PP1"},
+      {"Variables tab",
+       [this] {
+         Click("SS1");
+         win->StatStrip->setCurrentIndex(kGeneral);
+       },
+       [this] { win->StatStrip->setCurrentIndex(kVariables); }, "SS1"},
+      {"drive menu", nullptr,
+       [this] {
+         win->Sys_MouseDown(2, 0, 0, 0);
+         win->AAMenu->hide();
+       },
+       "#1"},
+      {"servo wizard", nullptr, [this] { win->SetupWiz_Axis_Click(); }, "#1"},
+      {"configuration dialog", nullptr, [this] { win->Item("AA_SetConfig")->trigger(); },
+       "#1"},
+  };
+  struct Move {
+    const char* name;
+    std::function<void()> make;
+    std::string key;  // the selection after it; "" the entry's own, "-" none
+  };
+  const Move moves[] = {
+      {"another drive clicked", [this] { Click("#2"); }, "#2"},
+      {"off-line", [this] { win->COM_OL_Click(); }, "-"},
+      {"exit", [this] { win->RequestEnd(); }, ""},
+  };
+  AddDrive(1, Family::RHO, "KV110c", "Feed");
+  AddDrive(2, Family::TAU, "KV110i", "Lift");
+  for (const Entry& e : entries) {
+    for (const Move& m : moves) {
+      SCOPED_TRACE(std::string(e.name) + ", " + m.name);
+      Fresh();
+      if (e.arrange) e.arrange();
+      sim.AddFault(FaultRule::Silent(1));
+      sim.ClearLog();
+      bool moved = false;
+      size_t atMove = 0;
+      pump = [&] {
+        if (moved || sim.Requests(1).empty()) return;
+        moved = true;
+        atMove = sim.Requests(1).size();
+        m.make();
+      };
+      // A dialog that opened for a read the move ended would wait here for good.
+      QDialog* opened = nullptr;
+      QTimer guard;
+      QObject::connect(&guard, &QTimer::timeout, [&] {
+        if (QDialog* d = ShownDialog()) {
+          opened = d;
+          d->reject();
+        }
+      });
+      guard.start(0);
+      e.act();
+      guard.stop();
+      pump = nullptr;
+      ASSERT_TRUE(moved);
+      EXPECT_EQ(atMove, 1u) << "the move came between the first two tries";
+      EXPECT_EQ(sim.Requests(1).size(), atMove) << "nothing sent to drive 1 after the move";
+      EXPECT_EQ(Writes(), std::vector<std::string>{});
+      EXPECT_EQ(opened, nullptr) << "no dialog opens for a read that was ended";
+      EXPECT_EQ(Shown().find("does not answer"), std::string::npos) << Shown();
+      EXPECT_FALSE(win->Answers.Silent(1)) << "a read the user ended tells nothing of the drive";
+      const std::string key = m.key.empty() ? e.startKey : m.key == "-" ? "" : m.key;
+      EXPECT_EQ(win->SelKey, key);
+      EXPECT_EQ(prompter.Failures(), std::vector<std::string>{});
+      if (m.key == "#2") {
+        EXPECT_EQ(win->CurNode, 2);
+        // The tick polls the drive selected, never the one the read was for.
+        sim.ClearLog();
+        win->TStat_Timer();
+        EXPECT_TRUE(sim.Requests(1).empty());
+        EXPECT_FALSE(sim.Requests(2).empty());
+      }
+      if (m.key == "-") {
+        for (QWidget* b : {static_cast<QWidget*>(win->BtnRS), static_cast<QWidget*>(win->ShowScope),
+                           static_cast<QWidget*>(win->SWE_ON)})
+          EXPECT_TRUE(b->isHidden()) << "no control of a drive that is gone";
+      }
+    }
+  }
+}
+
+}  // namespace
