@@ -158,3 +158,38 @@ TEST_F(ReadsFollowUserTest, TheUsersNextMoveEndsTheReadAndStands) {
 }
 
 }  // namespace
+
+namespace {
+
+// Fallen silent while its status shows: each tab clicked says so at once
+// once the drive is known silent, and when the drive answers again the tab
+// shown fills by itself while a tab no longer shown is not read.
+TEST_F(ReadsFollowUserTest, TheTabShownFillsWhenTheDriveAnswersAndAHiddenOneIsNotRead) {
+  AddDrive(1, Family::RHO, "KV110c", "Feed").DefineUserVariable("SPEED");
+  Fresh();
+  Click("SS1");
+  win->StatStrip->setCurrentIndex(kGeneral);
+  sim.AddFault(FaultRule::Silent(1));
+  sim.ClearLog();
+  win->StatStrip->setCurrentIndex(kVariables);  // the first silence: the names' request and its tries
+  EXPECT_EQ(sim.Requests(1), std::vector<std::string>(size_t(win->Link.Retries), std::string("}\0", 2)));
+  EXPECT_EQ(win->StatStrip->UV_Select->item(0)->text().toStdString(), "Node 1 does not answer.");
+  sim.ClearLog();
+  win->StatStrip->setCurrentIndex(kGeneral);  // known silent: told at once
+  EXPECT_TRUE(sim.Requests(1).empty());
+  EXPECT_EQ(win->StatStrip->GS_stat->text().toStdString(), "Node 1 does not answer.");
+  win->StatStrip->setCurrentIndex(kVariables);
+  win->StatStrip->setCurrentIndex(kGeneral);
+  EXPECT_TRUE(sim.Requests(1).empty());
+
+  sim.ClearFaults();
+  win->TStat_Timer();  // its probe goes out
+  win->TStat_Timer();  // and is answered: the tab shown fills
+  EXPECT_NE(win->StatStrip->GS_stat->text().toStdString().find("Node: 1 is"), std::string::npos)
+      << win->StatStrip->GS_stat->text().toStdString();
+  for (const std::string& r : sim.Requests(1)) EXPECT_NE(r[0], '}') << "the hidden Variables tab is not read";
+  win->StatStrip->setCurrentIndex(kVariables);
+  EXPECT_EQ(win->StatStrip->UV_Select->item(0)->text().toStdString(), "SPEED");
+}
+
+}  // namespace
