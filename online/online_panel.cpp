@@ -13,7 +13,9 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
+#include <utility>
 
 #include "link/failure_watch.h"
 #include "mainwin/drive_read.h"
@@ -27,6 +29,8 @@
 
 namespace {
 const char* const kState = "State";
+// A probe's reply on a healthy line is back well within this.
+constexpr int kProbeReplyMs = 100;
 }
 
 OnlinePanel::OnlinePanel(MainWin& win) : QObject(&win), win_(win) {
@@ -233,13 +237,26 @@ void OnlinePanel::TStat_Timer() {
   }
   const bool wasAnswering = Answering(win_.CurNode);
   // Silent drives the last tick probed and that answered since.
-  for (int node : win_.Link.ProbesAnswered()) win_.Answers.Answered(node);
+  for (int node : win_.Link.ProbesAnswered()) answeredProbes_.push_back(node);
+  for (int node : std::exchange(answeredProbes_, {})) win_.Answers.Answered(node);
   WatchPass();
   if (!passGivenUp_) StatusBarPass(wasAnswering);
   // Probes of the silent drives this tick skipped; their replies are taken
   // by the next tick, so a silent drive never holds the window.
-  for (int node : win_.Answers.TakeProbes()) win_.Link.PostProbe(node);
+  bool probed = false;
+  for (int node : win_.Answers.TakeProbes()) {
+    win_.Link.PostProbe(node);
+    probed = true;
+  }
   inTick_ = false;
+  if (probed) QTimer::singleShot(kProbeReplyMs, this, [this]() { CollectProbes(); });
+}
+
+void OnlinePanel::CollectProbes() {
+  const std::vector<int> nodes = win_.Link.ProbesAnswered();
+  if (nodes.empty()) return;
+  answeredProbes_.insert(answeredProbes_.end(), nodes.begin(), nodes.end());
+  TStat_Timer();
 }
 
 void OnlinePanel::StatusBarPass(bool wasAnswering) {

@@ -190,6 +190,11 @@ class OnlinePanel : public QObject {
   int asked_ = 0;          // requests the tick has made so far
   bool tickInRequest_ = false;  // the tick began between another request's tries
   bool passGivenUp_ = false;
+  // Silent drives whose probes were answered, for the next tick to take.
+  std::vector<int> answeredProbes_;
+  // Takes the probes' replies soon after they went out: a drive that is back
+  // is shown at once, not a whole tick later.
+  void CollectProbes();
   int watchChanges_ = 0;   // any change of a watch slot
   std::string statusText_;
   // The tooltip text of each control that shows one.

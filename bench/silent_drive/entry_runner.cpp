@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -20,6 +22,7 @@
 
 #include "mainwin/edit_list_box.h"
 #include "mainwin/main_win.h"
+#include "mainwin/qt_sys_tree.h"
 #include "platform/clock/clock.h"
 #include "platform/ui/passing_prompter.h"
 #include "sim/fault_plan.h"
@@ -48,6 +51,7 @@ class AnsweringPrompter : public talvero::PassingPrompter {
       : PassingPrompter(inner), inputs_(inputs.begin(), inputs.end()) {}
   talvero::Answer Message(const talvero::MessageBox& box) override {
     texts.push_back(box.text);
+    if (onText) onText(box.text);
     switch (box.buttons) {
       case talvero::Buttons::YesNo:
       case talvero::Buttons::YesNoCancel: return talvero::Answer::Yes;
@@ -69,6 +73,7 @@ class AnsweringPrompter : public talvero::PassingPrompter {
   bool PrinterSetup() override { return false; }
 
   std::vector<std::string> texts;
+  std::function<void(const std::string&)> onText;
 
  private:
   std::deque<std::string> inputs_;
@@ -128,14 +133,29 @@ class Watchdog {
 
 bool Says(const std::string& text) { return text.find(kNotAnswer) != std::string::npos; }
 
+// The text a widget shows, as far as it says whether a drive answers.
+std::string WidgetText(QWidget* w) {
+  QString t;
+  if (auto* l = qobject_cast<QLabel*>(w)) t = l->text();
+  else if (auto* b = qobject_cast<QAbstractButton*>(w)) t = b->text();
+  else if (auto* g = qobject_cast<QGroupBox*>(w)) t = g->title();
+  else if (auto* e = qobject_cast<QLineEdit*>(w)) t = e->text();
+  else if (auto* x = qobject_cast<QTextEdit*>(w)) t = x->toPlainText();
+  else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) t = p->toPlainText();
+  else if (auto* list = qobject_cast<QListWidget*>(w))
+    for (int i = 0; i < list->count(); ++i) t += list->item(i)->text() + "\n";
+  else if (auto* m = qobject_cast<QMenu*>(w))
+    for (QAction* a : m->actions()) t += a->text() + "\n";
+  else if (auto* box = qobject_cast<EditListBox*>(w))
+    for (int r = 0; r < box->ListCount(); ++r) t += QString::fromStdString(box->ItemText(r)) + "\n";
+  return t.toStdString();
+}
+
 // Any box of the read, or any visible text of any window (the status bar's
 // panels aside, which the tick fills), says that the drive does not answer.
 bool WindowSays(MainWin& win, const std::vector<std::string>& boxes) {
   for (const std::string& b : boxes)
     if (Says(b)) return true;
-  if (win.EditList->isVisible())
-    for (int r = 0; r < win.EditList->ListCount(); ++r)
-      if (Says(win.EditList->ItemText(r))) return true;
   for (QWidget* top : QApplication::topLevelWidgets()) {
     if (!top->isVisible()) continue;
     QList<QWidget*> all = top->findChildren<QWidget*>();
@@ -143,22 +163,46 @@ bool WindowSays(MainWin& win, const std::vector<std::string>& boxes) {
     for (QWidget* w : all) {
       if (!w->isVisible()) continue;
       if (std::find(win.Mon1.begin(), win.Mon1.end(), w) != win.Mon1.end()) continue;
-      QString t;
-      if (auto* l = qobject_cast<QLabel*>(w)) t = l->text();
-      else if (auto* b = qobject_cast<QAbstractButton*>(w)) t = b->text();
-      else if (auto* g = qobject_cast<QGroupBox*>(w)) t = g->title();
-      else if (auto* e = qobject_cast<QLineEdit*>(w)) t = e->text();
-      else if (auto* x = qobject_cast<QTextEdit*>(w)) t = x->toPlainText();
-      else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) t = p->toPlainText();
-      else if (auto* list = qobject_cast<QListWidget*>(w))
-        for (int i = 0; i < list->count(); ++i) t += list->item(i)->text() + "\n";
-      else if (auto* m = qobject_cast<QMenu*>(w))
-        for (QAction* a : m->actions()) t += a->text() + "\n";
-      if (Says(t.toStdString())) return true;
+      if (Says(WidgetText(w))) return true;
     }
   }
   return false;
 }
+
+// What the user sees, from the repaints the window really makes: the first
+// one that shows the drive does not answer, and a menu's first.
+class PaintWatch : public QObject {
+ public:
+  explicit PaintWatch(MainWin& win) : win_(win) { qApp->installEventFilter(this); }
+  ~PaintWatch() override { qApp->removeEventFilter(this); }
+  double saysAt = -1;
+  double menuAt = -1;
+  QMenu* menu = nullptr;
+  bool armed = false;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::Paint || !armed) return false;
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w) return false;
+    const double now = NowMs();
+    if (menu && w == menu && menuAt < 0) menuAt = now;
+    if (saysAt >= 0) return false;
+    // The painted widget or the list or box it belongs to.
+    for (QWidget* p = w; p && p != &win_; p = p->parentWidget()) {
+      if (std::find(win_.Mon1.begin(), win_.Mon1.end(), p) != win_.Mon1.end()) break;
+      if (Says(WidgetText(p))) {
+        saysAt = now;
+        break;
+      }
+      if (p->isWindow()) break;
+    }
+    return false;
+  }
+
+ private:
+  MainWin& win_;
+};
 
 }  // namespace
 
@@ -176,7 +220,10 @@ void EntryRunner::Answering() {
   while (win_.Answers.Silent(kNode) && NowMs() < until) RunFor(50);
 }
 
-Figures EntryRunner::Run(const EntryPoint& e, bool known, int index) {
+double EntryRunner::TryMs() const { return 2.0 * win_.Link.FirstByteTimeout + 30; }
+
+Figures EntryRunner::Run(const EntryPoint& e, Mode mode, int index) {
+  const bool known = mode == Mode::KnownSilent;
   Answering();
   e.prepare();
   RunFor(200);
@@ -189,13 +236,23 @@ Figures EntryRunner::Run(const EntryPoint& e, bool known, int index) {
     tick();
     ticks.push_back({from, sim_.Log().size()});
   };
+  const auto byTick = [&](size_t i) {
+    for (const auto& [from, to] : ticks)
+      if (i >= from && i < to) return true;
+    return false;
+  };
 
   AnsweringPrompter prompter(talvero::ThePrompter(), e.inputs);
+  PaintWatch paints(win_);
   Watchdog watchdog(sim_);
   Figures f;
   bool started = false, finished = false;
-  double t0 = 0, last = 0, overAt = -1;
-  size_t logStart = 0, logOver = 0;
+  double t0 = 0, last = 0, overAt = -1, menuPosted = -1;
+  size_t logStart = 0, logOver = 0, logMove = 0;
+  bool movedYet = false;
+  prompter.onText = [&](const std::string& text) {
+    if (paints.saysAt < 0 && started && Says(text)) paints.saysAt = NowMs();  // a box shows at once
+  };
   const auto markOver = [&] {
     overAt = NowMs();
     f.cut = watchdog.Disarm();
@@ -204,13 +261,21 @@ Figures EntryRunner::Run(const EntryPoint& e, bool known, int index) {
     if (!out_.empty()) {
       QWidget* shown = QApplication::activeModalWidget();
       if (!shown) shown = QApplication::activePopupWidget();
+      const char* tag = mode == Mode::KnownSilent ? "-known" : mode == Mode::FirstTime ? "-first" : "-moved";
       (shown ? shown : static_cast<QWidget*>(&win_))
           ->grab()
-          .save(QString::fromStdString(out_ + "/entry-" + std::to_string(index) + (known ? "-known" : "-first") +
-                                       ".png"));
+          .save(QString::fromStdString(out_ + "/entry-" + std::to_string(index) + tag + ".png"));
     }
     if (e.close) e.close();
   };
+  // The read has a request of its own on the line.
+  const auto readOnLine = [&] {
+    const std::vector<talvero::sim::LoggedRequest> log = sim_.Log();
+    for (size_t i = logStart; i < log.size(); ++i)
+      if (log[i].node == kNode && !byTick(i)) return true;
+    return false;
+  };
+  QMenuBar* bar = win_.menuBar();
   QEventLoop loop;
   QTimer probe;
   probe.setInterval(10);
@@ -219,6 +284,32 @@ Figures EntryRunner::Run(const EntryPoint& e, bool known, int index) {
     if (!started || finished) return;
     f.stallMs = std::max(f.stallMs, now - last);
     last = now;
+    if (mode == Mode::UserMoves && !movedYet && readOnLine()) {
+      // The user's next move: the window the read opened is closed, or the
+      // tree's root is clicked.
+      movedYet = true;
+      logMove = sim_.Log().size();
+      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+      else {
+        win_.Sys->Select("!SY");
+        win_.Sys_NodeClick("!SY");
+      }
+    }
+    if (mode != Mode::UserMoves && menuPosted < 0 && overAt < 0 && bar->isEnabled() &&
+        !QApplication::activeModalWidget() && readOnLine()) {
+      // A click on the Help menu while the read waits for the drive.
+      const QPoint at = bar->actionGeometry(win_.Menu_Help->menuAction()).center();
+      paints.menu = win_.Menu_Help;
+      menuPosted = now;
+      QCoreApplication::postEvent(bar, new QMouseEvent(QEvent::MouseButtonPress, at, bar->mapToGlobal(at),
+                                                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+      QCoreApplication::postEvent(bar, new QMouseEvent(QEvent::MouseButtonRelease, at, bar->mapToGlobal(at),
+                                                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    }
+    if (menuPosted >= 0 && f.menuMs < 0 && paints.menuAt >= 0) {
+      f.menuMs = paints.menuAt - menuPosted;
+      win_.Menu_Help->hide();
+    }
     // A window open with its read still under way has not ended the read: it
     // ends when the window says so.
     if (overAt < 0 && e.over && e.over() && WindowSays(win_, prompter.texts)) markOver();
@@ -233,6 +324,7 @@ Figures EntryRunner::Run(const EntryPoint& e, bool known, int index) {
     logStart = sim_.Log().size();
     t0 = last = NowMs();
     started = true;
+    paints.armed = true;
     // Past the target by half a second the read has missed it: the drive answers again.
     watchdog.Arm((known ? 2000 : CycleMs() + 2000) + 500);
     e.start();
@@ -243,31 +335,49 @@ Figures EntryRunner::Run(const EntryPoint& e, bool known, int index) {
   }, Qt::QueuedConnection);
   probe.start();
   loop.exec();
+  // What the read said is painted by the events after it, where it ended.
+  const double paintUntil = NowMs() + 300;
+  while (paints.saysAt < 0 && NowMs() < paintUntil) RunFor(5);
+  if (menuPosted >= 0 && f.menuMs < 0) {
+    const double menuUntil = NowMs() + 3000;
+    while (paints.menuAt < 0 && NowMs() < menuUntil) RunFor(5);
+    if (paints.menuAt >= 0) f.menuMs = paints.menuAt - menuPosted;
+    win_.Menu_Help->hide();
+  }
+  paints.armed = false;
   win_.TStatTickHook = tick;
   f.overMs = overAt - t0;
+  if (paints.saysAt >= 0) f.paintedMs = paints.saysAt - t0;
 
   const std::vector<talvero::sim::LoggedRequest> log = sim_.Log();
   std::vector<std::string> read;
   for (size_t i = logStart; i < logOver && i < log.size(); ++i) {
     if (log[i].node != kNode) continue;
     ++f.requests;
-    bool byTick = false;
-    for (const auto& [from, to] : ticks) byTick = byTick || (i >= from && i < to);
-    if (byTick) ++f.tickRequests;
+    if (byTick(i)) ++f.tickRequests;
     else read.push_back(log[i].data);
+    if (movedYet && i >= logMove && !byTick(i)) ++f.afterMove;
   }
   while (size_t(f.firstTries) < read.size() && read[size_t(f.firstTries)] == read.front()) ++f.firstTries;
   f.afterFailed = int(read.size()) - f.firstTries;
   return f;
 }
 
-std::string EntryRunner::Misses(const Figures& f, bool known) const {
+std::string EntryRunner::Misses(const Figures& f, Mode mode) const {
+  const bool known = mode == Mode::KnownSilent;
   std::string m;
   const auto miss = [&m](const std::string& what) { m += (m.empty() ? "" : ", ") + what; };
-  if (f.stallMs > 2000) miss("stall");
+  if (f.stallMs > (known ? 100 : TryMs() + 300)) miss("stall");
+  if (mode == Mode::UserMoves) {
+    if (f.afterMove > 0) miss("sent after the move");
+    if (f.says) miss("said after the move");
+    return m;
+  }
   if (f.overMs > (known ? 2000 : CycleMs() + 2000) || f.cut) miss("read too long");
   if (!f.says) miss("not said");
-  if (f.afterFailed > 0 || f.firstTries > (known ? 1 : int(win_.Link.Retries))) miss("sent after the failure");
+  if (known && (f.paintedMs < 0 || f.paintedMs > 100)) miss("not painted within 100 ms");
+  if (f.menuMs > TryMs() + 300 || (known && f.menuMs > 100)) miss("menu late");
+  if (f.afterFailed > 0 || f.firstTries > (known ? 0 : int(win_.Link.Retries))) miss("sent after the failure");
   return m;
 }
 

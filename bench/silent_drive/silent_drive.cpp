@@ -4,15 +4,20 @@
 // time the event loop ran no event, in each of: a healthy line, the selected
 // drive silent, about every other reply lost, and the line hung up; and the
 // time from the drive's first answer after a silence to its real status
-// shown. Targets: every longest stall at most 2.0 s, the median stall under
-// 0.1 s on the healthy line, the return shown within 1 s.
+// shown. Targets: every longest stall at most 2.0 s (0.1 s with the selected
+// drive silent), the median stall under 0.1 s on the healthy line, the return
+// shown within 1 s.
 // Then each entry point (entry_points.h) with drive 1 made silent at the
-// click, first for the first time and then already known silent: the longest
-// stall, the time until the read is over and whether the window says the
-// drive does not answer, the requests sent. Targets: stall at most 2.0 s; the
-// read over within 2 s when the drive is known silent, within one full retry
-// cycle and 2 s when it is silent for the first time; nothing sent after the
-// first request that failed. Prints the figures; exits non-zero on a miss.
+// click: for the first time, already known silent, and for the first time
+// with the user's next move (the tree's root clicked, or the window the read
+// opened closed) at the read's first wait. Measured as the user sees it: the
+// time from the click to the first repaint that shows the drive does not
+// answer, and, for a click on the Help menu posted while the read waits, the
+// time to the menu's first repaint; and the longest stall, the time until the
+// read is over, the requests sent. Targets: known silent, painted within
+// 0.1 s and no stall over 0.1 s; the first time, no stall and no menu wait
+// over one try and 0.3 s; nothing sent after the first request that failed
+// nor after the user's move. Prints the figures; exits non-zero on a miss.
 //
 //   bench_silent_drive [--seconds N] [--out DIR] [--line PATH] [--all] [--only TEXT]
 // N: seconds per case of the first part, 3 by default. --all adds the online
@@ -131,8 +136,8 @@ int main(int argc, char** argv) {
   win->TStat->start();
   const int ms = seconds * 1000;
   int rc = 0;
-  auto report = [&](const char* what, const Stalls& s, bool medianToo) {
-    const bool ok = s.longest <= 2000 && (!medianToo || s.median < 100);
+  auto report = [&](const char* what, const Stalls& s, bool medianToo, double longest = 2000) {
+    const bool ok = s.longest <= longest && (!medianToo || s.median < 100);
     std::printf("%-22s longest stall %7.1f ms, median %5.1f ms  %s\n", what, s.longest, s.median,
                 ok ? "" : "MISSED");
     if (!ok) rc = 2;
@@ -149,7 +154,9 @@ int main(int argc, char** argv) {
   }
 
   sim.AddFault(talvero::sim::FaultRule::Silent(1));
-  report("selected drive silent", RunFor(ms), false);
+  // Known silent once its first tries are over: from then on no event waits.
+  RunFor(int(win->Link.Retries) * (2 * win->Link.FirstByteTimeout + 30) + 1000);
+  report("selected drive silent", RunFor(ms), false, 100);
   if (panel2() != "Node 1 does not answer") {
     std::fprintf(stderr, "the strip read \"%s\" while the drive was silent\n", panel2().c_str());
     rc = 2;
@@ -176,14 +183,19 @@ int main(int argc, char** argv) {
   for (const silentbench::EntryPoint& e : silentbench::EntryPoints(*win, *panel)) {
     ++index;
     if (only.empty() ? !(e.always || all) : e.name.find(only) == std::string::npos) continue;
-    for (const bool known : {false, true}) {
-      const silentbench::Figures f = runner.Run(e, known, index);
-      const std::string misses = runner.Misses(f, known);
-      std::printf("%-26s %-13s stall %7.1f ms  over %8.1f ms%s, %s  requests %3d (tick %3d; read: first %d tries, "
-                  "%d after)  %s\n",
-                  e.name.c_str(), known ? "known silent" : "first time", f.stallMs, f.overMs,
-                  f.cut ? " (cut)" : "", f.says ? "says so" : "SAYS NOTHING", f.requests, f.tickRequests,
-                  f.firstTries, f.afterFailed, misses.empty() ? "" : ("MISSED: " + misses).c_str());
+    using silentbench::Mode;
+    for (const Mode mode : {Mode::FirstTime, Mode::KnownSilent, Mode::UserMoves}) {
+      const silentbench::Figures f = runner.Run(e, mode, index);
+      const std::string misses = runner.Misses(f, mode);
+      char painted[32] = "     -", menu[32] = "     -";
+      if (f.paintedMs >= 0) std::snprintf(painted, sizeof painted, "%6.0f", f.paintedMs);
+      if (f.menuMs >= 0) std::snprintf(menu, sizeof menu, "%6.0f", f.menuMs);
+      const char* how = mode == Mode::FirstTime ? "first time" : mode == Mode::KnownSilent ? "known silent" : "user moves";
+      std::printf("%-26s %-12s painted %s ms  menu %s ms  stall %6.0f ms  over %7.0f ms%s, %-12s requests %3d "
+                  "(tick %2d; read: first %d tries, %d after, %d after the move)  %s\n",
+                  e.name.c_str(), how, painted, menu, f.stallMs, f.overMs, f.cut ? " (cut)" : "",
+                  f.says ? "says so" : "says nothing", f.requests, f.tickRequests, f.firstTries, f.afterFailed,
+                  f.afterMove, misses.empty() ? "" : ("MISSED: " + misses).c_str());
       std::fflush(stdout);
       if (!misses.empty()) rc = 2;
     }
