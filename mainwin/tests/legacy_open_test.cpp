@@ -34,18 +34,10 @@ void Put32(std::string& b, size_t at, uint32_t v) {
   for (int k = 0; k < 4; ++k) b[at + size_t(k)] = char((v >> (8 * k)) & 0xFF);
 }
 
-// The catalogue's data page: a data page (type 1) of the table defined on page 2.
-uint32_t CataloguePage(const std::string& b) {
-  for (uint32_t pg = 3; pg < b.size() / jw::kJet3Page; ++pg) {
-    const size_t at = pg * jw::kJet3Page;
-    if (b[at] == 0x01 && b[at + 4] == 0x02 && b[at + 5] == 0 && b[at + 6] == 0 && b[at + 7] == 0) return pg;
-  }
-  return 0;
-}
-
+// The catalogue's only data page zeroed, as a damaged disk leaves it.
 std::string CatalogueZeroed(std::string b) {
-  const uint32_t pg = CataloguePage(b);
-  if (pg) std::fill_n(b.begin() + std::ptrdiff_t(pg * jw::kJet3Page), jw::kJet3Page, '\0');
+  const uint32_t pg = jw::CataloguePages(b).at(0);
+  std::fill_n(b.begin() + std::ptrdiff_t(pg * jw::kJet3Page), jw::kJet3Page, '\0');
   return b;
 }
 
@@ -158,7 +150,7 @@ TEST_F(LegacyOpenTest, BadFilesGiveOneBoxEachAndLeaveNothingBehind) {
       {"later.accdb", jw::AceFile(), "it is a database of the later ACE format (.accdb), which Talvero does not read"},
       {"sample.APP", Bytes(TALVERO_NWIND), "it is a database but no application (it has no table Axis)"},
       {"catalogue.APP", CatalogueZeroed(good),
-       "it is damaged (its catalogue of tables is read short: page " + std::to_string(CataloguePage(good)) +
+       "it is damaged (its catalogue of tables is read short: page " + std::to_string(jw::CataloguePages(good).at(0)) +
            " from map doesn't match)"},
   };
   for (const auto& c : cases) {

@@ -226,6 +226,32 @@ TEST_F(LegacyApplicationTest, FilesThatAreNoApplicationSayWhy) {
   }
 }
 
+// A catalogue libmdb reads short loses the tables it lists last: the file is
+// told as damaged, and the programs whose tables it lost are named.
+TEST_F(LegacyApplicationTest, ACatalogueReadShortIsToldAsDamage) {
+  LegacyApplication model;
+  model.axes = {{"X", "RHO", {{"KP", "1"}}}};
+  const auto name = [](size_t i) { return "Bearbeitungszyklus Nummer " + std::to_string(i); };
+  for (size_t i = 1; i <= 60; ++i) model.programs.push_back({name(i), {{0, "MA " + std::to_string(i)}}});
+  std::string bytes = LegacyFile(model);
+  const std::vector<uint32_t> catalogue = jw::CataloguePages(bytes);
+  ASSERT_EQ(catalogue.size(), 2u) << "the fixture's catalogue fills more than one page";
+  std::fill_n(bytes.begin() + std::ptrdiff_t(catalogue[1] * jw::kJet3Page), jw::kJet3Page, '\0');
+  const LegacyApplication read = Convert(bytes);
+  EXPECT_EQ(read.damaged, "The file is damaged: its catalogue of tables is read short: page " +
+                              std::to_string(catalogue[1]) +
+                              " from map doesn't match; tables it lost can't be converted or named.");
+  const size_t kept = read.programs.size();
+  ASSERT_GT(kept, 0u);
+  ASSERT_LT(kept, 60u);
+  std::vector<std::string> missing;
+  for (size_t i = kept + 1; i <= 60; ++i)
+    missing.push_back("The program " + name(i) + " is not converted: its table PGM:" + name(i) + " is missing.");
+  EXPECT_EQ(read.skipped, missing);
+  model.programs.resize(kept);
+  ExpectHolds(model);
+}
+
 TEST_F(LegacyApplicationTest, AFailedConversionChangesNothing) {
   LegacyApplication one;
   one.axes = {FullAxis("X", "RHO", params)};
