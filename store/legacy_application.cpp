@@ -77,12 +77,36 @@ std::string Shortfall(const std::string& name, const jet::Table& t, std::vector<
   return "";
 }
 
-// Walks a list table (Axis or Programs): each row's name, once, with its own
-// table, up to max entries. What is left out is said in `skipped`.
+// Why an axis or a program is not converted ("" when it is), and whether
+// that sentence names its table already.
+struct FillEnd {
+  std::string why;
+  bool namesTable = false;
+};
+
+// The gist of one of libmdb's warnings: "warning: page 9 from map doesn't
+// match: Type=0, ..." gives "page 9 from map doesn't match".
+std::string Gist(std::string_view warning) {
+  if (rt::SameText(warning.substr(0, 9), "warning: ")) warning.remove_prefix(9);
+  warning = warning.substr(0, warning.find(": "));
+  while (!warning.empty() && (warning.back() == '.' || warning.back() == ' ')) warning.remove_suffix(1);
+  return std::string(warning);
+}
+
+// What a list table (Axis or Programs) made of the tables its rows name, in
+// the file's spelling: converted, named in the sentence that left its row
+// out, or left out with its row without being named.
+struct ListOutcome {
+  std::vector<std::string> converted, said, leftOut;
+};
+
+// Walks a list table: each row's name, once, with its own table, up to max
+// entries. What is left out is said in `skipped`.
 template <class Entry, class Fill>
-void ReadList(jet::File& f, const char* listName, const jet::Table& list, size_t max, const char* kind, const char* one,
-              std::string (*tableOf)(std::string_view), std::vector<Entry>& out, std::vector<std::string>& skipped,
-              Fill fill) {
+ListOutcome ReadList(jet::File& f, const char* listName, const jet::Table& list, size_t max, const char* kind,
+                     const char* one, std::string (*tableOf)(std::string_view), std::vector<Entry>& out,
+                     std::vector<std::string>& skipped, Fill fill) {
+  ListOutcome done;
   std::vector<std::string> seen, beyond;
   const int nameSize = FieldSize(std::string_view(listName) == "Axis" ? AxisListDef() : ProgramListDef(), "Name");
   for (const auto& row : list.rows) {
@@ -91,42 +115,104 @@ void ReadList(jet::File& f, const char* listName, const jet::Table& list, size_t
       skipped.push_back("A row of the table " + std::string(listName) + " without a name is not converted.");
       continue;
     }
+    const std::string table = tableOf(name);
+    const std::string held = f.FindTable(table);
+    const auto leaveOut = [&] {
+      if (!held.empty()) done.leftOut.push_back(held);
+    };
     const bool twice = std::any_of(seen.begin(), seen.end(), [&](const std::string& s) { return SameName(s, name); });
     seen.push_back(name);
     if (twice) {
       skipped.push_back("It holds two " + std::string(kind) + " named " + rt::Trim(name) +
                         "; the second is not converted.");
+      leaveOut();
       continue;
     }
     if (out.size() == max) {
       beyond.push_back(rt::Trim(name));
+      leaveOut();
       continue;
     }
     if (std::string why = TooLong(name, nameSize); !why.empty()) {
       skipped.push_back("The " + std::string(one) + " " + Cut(name) + " is not converted: its name " + why + ".");
+      leaveOut();
       continue;
     }
-    const std::string table = tableOf(name);
     if (Status s = dao::CheckName(table); !s) {
       skipped.push_back("The " + std::string(one) + " " + name + " is not converted: its name can't be stored (" +
                         s.error + ").");
+      leaveOut();
       continue;
     }
-    if (f.FindTable(table).empty()) {
+    if (held.empty()) {
       skipped.push_back("The " + std::string(one) + " " + name + " is not converted: its table " + table +
                         " is missing.");
       continue;
     }
     Entry e;
-    if (std::string why = fill(row, table, e); !why.empty()) {
-      skipped.push_back("The " + std::string(one) + " " + name + " is not converted: " + why + ".");
+    // Fill names the table itself when it fails for the table's sake.
+    if (FillEnd end = fill(row, table, e); !end.why.empty()) {
+      skipped.push_back("The " + std::string(one) + " " + name + " is not converted: " + end.why + ".");
+      (end.namesTable ? done.said : done.leftOut).push_back(held);
       continue;
     }
+    done.converted.push_back(held);
     out.push_back(std::move(e));
   }
   if (!beyond.empty())
     skipped.push_back("Beyond the " + std::to_string(max) + " " + kind +
                       " an application holds, these are not converted: " + Listed(beyond) + ".");
+  return done;
+}
+
+// A table's rows as a sentence gives them: "259 rows", "3 of 6 rows read".
+std::string RowsOf(jet::File& f, const std::string& table) {
+  auto t = f.Read(table, {});
+  if (!t) return "its rows can't be read";
+  if (!t->Whole()) return RowsRead(*t);
+  return std::to_string(t->rows.size()) + (t->rows.size() == 1 ? " row" : " rows");
+}
+
+// Every table of the file that no axis or program took, with its rows and
+// why, so that the user knows what to look for in the kept original. Tables
+// with the same reason share one sentence.
+void NameTablesLeftOut(jet::File& f, const jet::Table& axisList, const ListOutcome& axes,
+                       const jet::Table& pgmList, const ListOutcome& pgms, std::vector<std::string>& skipped) {
+  struct Reason {
+    std::string one, many;  // the sentence's end for one table and for several
+    std::vector<std::string> tables;
+  };
+  std::vector<Reason> reasons;
+  const auto add = [&](const std::string& one, const std::string& many, const std::string& table) {
+    auto r = std::find_if(reasons.begin(), reasons.end(), [&](const Reason& x) { return x.one == one; });
+    if (r == reasons.end()) r = reasons.insert(reasons.end(), Reason{one, many, {}});
+    r->tables.push_back(table + " (" + RowsOf(f, table) + ")");
+  };
+  const auto has = [](const std::vector<std::string>& v, const std::string& s) {
+    return std::find(v.begin(), v.end(), s) != v.end();
+  };
+  const std::string axisName = f.FindTable("Axis"), pgmName = f.FindTable("Programs");
+  for (const std::string& table : f.TableNames()) {
+    if (table == axisName || table == pgmName) continue;
+    const bool axis = rt::SameText(table.substr(0, 5), "AXIS:"), pgm = rt::SameText(table.substr(0, 4), "PGM:");
+    const ListOutcome& took = axis ? axes : pgms;
+    if ((axis || pgm) && (has(took.converted, table) || has(took.said, table))) continue;
+    const std::string list = axis ? "Axis" : "Programs", entry = axis ? "axis" : "program";
+    const std::string entries = axis ? "axes" : "programs";
+    if (!axis && !pgm) add("it belongs to no axis or program", "they belong to no axis or program", table);
+    else if (has(took.leftOut, table))
+      add("its " + entry + " is left out, as said above", "their " + entries + " are left out, as said above", table);
+    else if (!(axis ? axisList : pgmList).Whole())
+      add("its row in " + list + " is lost", "their rows in " + list + " are lost", table);
+    else
+      add("no row of " + list + " names it", "no row of " + list + " names them", table);
+  }
+  for (const Reason& r : reasons) {
+    std::string names;
+    for (const std::string& t : r.tables) names += (names.empty() ? "" : ", ") + t;
+    skipped.push_back(r.tables.size() == 1 ? "The table " + names + " is not converted: " + r.one + "."
+                                           : "The tables " + names + " are not converted: " + r.many + ".");
+  }
 }
 
 }  // namespace
@@ -361,8 +447,13 @@ Result<LegacyApplication> ReadLegacyApplication(const LegacyOriginal& original) 
 
 Result<LegacyApplication> ReadLegacyApplication(jet::File& f) {
   using R = Result<LegacyApplication>;
+  // A catalogue libmdb read short may have lost the lists: that is damage.
+  std::string catalogue;
+  if (!f.CatalogueDamage().empty()) catalogue = "its catalogue of tables is read short: " + Gist(f.CatalogueDamage()[0]);
   for (const char* list : {"Axis", "Programs"})
-    if (f.FindTable(list).empty()) return R::Fail("it is a database but no application (it has no table " + std::string(list) + ")");
+    if (f.FindTable(list).empty())
+      return R::Fail(catalogue.empty() ? "it is a database but no application (it has no table " + std::string(list) + ")"
+                                       : "it is damaged (" + catalogue + ")");
   auto axes = f.Read("Axis", {"Name", "AxisType"});
   if (!axes) return R::Fail(axes.error);
   auto programs = f.Read("Programs", {"Name"});
@@ -377,58 +468,64 @@ Result<LegacyApplication> ReadLegacyApplication(jet::File& f) {
   const dao::TableDef axisDef = AxisTableDef("");
   const int paramSize = FieldSize(axisDef, "Name"), valueSize = FieldSize(axisDef, "Value");
   const int textSize = FieldSize(PgmTableDef(""), "Text");
-  ReadList(f, "Axis", *axes, 16, "axes", "axis", AxisTable, app.axes, app.skipped,
-           [&](const std::vector<std::string>& row, const std::string& table, LegacyAxis& a) -> std::string {
-             if (std::string why = TooLong(row[1], familySize); !why.empty())
-               return "its family " + Cut(row[1]) + " " + why;
-             auto t = f.Read(table, {"Name", "Value"});
-             if (!t) return t.error;
-             if (std::string why = Shortfall(table, *t, damaged); !why.empty()) return "its table " + table + " " + why;
-             a.name = row[0];
-             a.family = row[1];
-             for (auto& r : t->rows) {
-               std::string why = TooLong(r[0], paramSize);
-               if (!why.empty()) why = "its name " + why;
-               else if (why = TooLong(r[1], valueSize); !why.empty()) why = "its value " + why + ": " + Cut(r[1]);
-               if (!why.empty()) {
-                 app.skipped.push_back("The parameter " + Cut(r[0]) + " of the axis " + a.name + " is not converted: " +
-                                       why + ".");
-                 continue;
-               }
-               a.params.emplace_back(std::move(r[0]), std::move(r[1]));
-             }
-             return {};
-           });
-  ReadList(f, "Programs", *programs, 64, "programs", "program", PgmTable, app.programs, app.skipped,
-           [&](const std::vector<std::string>& row, const std::string& table, LegacyProgram& p) -> std::string {
-             auto t = f.Read(table, {"Line", "Text"});
-             if (!t) return t.error;
-             if (std::string why = Shortfall(table, *t, damaged); !why.empty()) return "its table " + table + " " + why;
-             p.name = row[0];
-             size_t unnumbered = 0;
-             for (auto& r : t->rows) {
-               int32_t line = 0;
-               const auto [end, ec] = std::from_chars(r[0].data(), r[0].data() + r[0].size(), line);
-               if (ec != std::errc() || end != r[0].data() + r[0].size()) {
-                 ++unnumbered;
-                 continue;
-               }
-               if (std::string why = TooLong(r[1], textSize); !why.empty()) {
-                 app.skipped.push_back("Line " + std::to_string(line) + " of the program " + p.name +
-                                       " is not converted: its text " + why + ": " + Cut(r[1]) + ".");
-                 continue;
-               }
-               p.lines.emplace_back(line, std::move(r[1]));
-             }
-             if (unnumbered)
-               app.skipped.push_back("The program " + p.name + " has " + std::to_string(unnumbered) +
-                                     " rows without a line number; they are not converted.");
-             return {};
-           });
+  const ListOutcome axesDone = ReadList(
+      f, "Axis", *axes, 16, "axes", "axis", AxisTable, app.axes, app.skipped,
+      [&](const std::vector<std::string>& row, const std::string& table, LegacyAxis& a) -> FillEnd {
+        if (std::string why = TooLong(row[1], familySize); !why.empty())
+          return {"its family " + Cut(row[1]) + " " + why};
+        auto t = f.Read(table, {"Name", "Value"});
+        if (!t) return {t.error, true};
+        if (std::string why = Shortfall(table, *t, damaged); !why.empty()) return {"its table " + table + " " + why, true};
+        a.name = row[0];
+        a.family = row[1];
+        for (auto& r : t->rows) {
+          std::string why = TooLong(r[0], paramSize);
+          if (!why.empty()) why = "its name " + why;
+          else if (why = TooLong(r[1], valueSize); !why.empty()) why = "its value " + why + ": " + Cut(r[1]);
+          if (!why.empty()) {
+            app.skipped.push_back("The parameter " + Cut(r[0]) + " of the axis " + a.name + " is not converted: " +
+                                  why + ".");
+            continue;
+          }
+          a.params.emplace_back(std::move(r[0]), std::move(r[1]));
+        }
+        return {};
+      });
+  const ListOutcome pgmsDone = ReadList(
+      f, "Programs", *programs, 64, "programs", "program", PgmTable, app.programs, app.skipped,
+      [&](const std::vector<std::string>& row, const std::string& table, LegacyProgram& p) -> FillEnd {
+        auto t = f.Read(table, {"Line", "Text"});
+        if (!t) return {t.error, true};
+        if (std::string why = Shortfall(table, *t, damaged); !why.empty()) return {"its table " + table + " " + why, true};
+        p.name = row[0];
+        size_t unnumbered = 0;
+        for (auto& r : t->rows) {
+          int32_t line = 0;
+          const auto [end, ec] = std::from_chars(r[0].data(), r[0].data() + r[0].size(), line);
+          if (ec != std::errc() || end != r[0].data() + r[0].size()) {
+            ++unnumbered;
+            continue;
+          }
+          if (std::string why = TooLong(r[1], textSize); !why.empty()) {
+            app.skipped.push_back("Line " + std::to_string(line) + " of the program " + p.name +
+                                  " is not converted: its text " + why + ": " + Cut(r[1]) + ".");
+            continue;
+          }
+          p.lines.emplace_back(line, std::move(r[1]));
+        }
+        if (unnumbered)
+          app.skipped.push_back("The program " + p.name + " has " + std::to_string(unnumbered) +
+                                " rows without a line number; they are not converted.");
+        return {};
+      });
+  app.rowsRead = f.RowsRead();
+  NameTablesLeftOut(f, *axes, axesDone, *programs, pgmsDone, app.skipped);
   if (!damaged.empty())
     app.damaged = std::string(damaged.size() == 1 ? "Damaged table" : "Damaged tables") +
                   ", of which only the rows read whole are converted: " + Listed(damaged) + ".";
-  app.rowsRead = f.RowsRead();
+  if (!catalogue.empty())
+    app.damaged = "The file is damaged: " + catalogue + "; tables it lost can't be converted or named." +
+                  (app.damaged.empty() ? "" : " " + app.damaged);
   return R::Ok(std::move(app));
 }
 
@@ -537,6 +634,16 @@ Status Keep(const LegacyOriginal& original, const std::string& kept) {
   return Status::Ok();
 }
 
+// A conversion that ends short removes the name it made for the original,
+// or says why it could not.
+Conversion WithoutKept(Conversion c, const std::string& kept) {
+  if (::unlink(kept.c_str()) != 0) {
+    const std::string left = FileName(kept) + ", made for the original, could not be removed: " + FileErrorText(errno);
+    c.error = c.error.empty() ? left : c.error + "; " + left;
+  }
+  return c;
+}
+
 }  // namespace
 
 Conversion ConvertLegacyApplication(const LegacyApplication& app, const LegacyOriginal& original,
@@ -559,18 +666,20 @@ Conversion ConvertLegacyApplication(const LegacyApplication& app, const LegacyOr
   if (!bytes) return fail(scratch.Reason(bytes.reason));
 
   if (Status s = Keep(original, kept); !s) return fail(s.error);
+  // Rewritten in place with its time put back, the file keeps its identity:
+  // only its bytes tell. The kept name may be that same file, so it goes too.
+  const FileRead now = ReadWholeFile(path, 1, kMaxOriginalBytes);
+  if (!now || now.bytes != original.Bytes()) {
+    return WithoutKept({now ? ConvertEnd::Changed : ConvertEnd::Failed, now ? "" : now.reason}, kept);
+  }
   ReplacingFile out(path);
   out.Expect(original.Identity());
   std::optional<std::string> why = out.Open();
   if (!why) why = out.Write(bytes.bytes);
   if (!why) why = out.Commit();
   if (!why) return {ConvertEnd::Done, ""};
-  Conversion c{out.TargetChanged() ? ConvertEnd::Changed : ConvertEnd::Failed, out.TargetChanged() ? "" : *why};
-  if (::unlink(kept.c_str()) != 0) {
-    const std::string left = FileName(kept) + ", made for the original, could not be removed: " + FileErrorText(errno);
-    c.error = c.error.empty() ? left : c.error + "; " + left;
-  }
-  return c;
+  return WithoutKept({out.TargetChanged() ? ConvertEnd::Changed : ConvertEnd::Failed, out.TargetChanged() ? "" : *why},
+                     kept);
 }
 
 }  // namespace talvero::store

@@ -187,19 +187,39 @@ TEST_F(EditorsTest, ASilentDriveChangesNothing) {
   EXPECT_EQ(script.Opened(), 1);
 }
 
-TEST_F(EditorsTest, AValueThatWentButIsNotReadBackIsNotCalledUnchanged) {
-  Drive();
-  ASSERT_TRUE(StartOnLine());
-  Click("SU1");
+// A value that went but is not read back is not called unchanged; one that
+// never went is.
+TEST_F(EditorsTest, AnUnansweredWriteOrReadBackIsToldAsWhatItIs) {
   FaultRule readBack = FaultRule::Kind(talvero::sim::FaultKind::Silence, 1, "=KVF");
   readBack.after = 1;  // the present value comes back
-  sim.AddFault(readBack);
-  ModalScript script;
-  script.On<NewValue>(Type("20"));
-  prompter.ExpectMessage("Node 1 did not answer; the new value of KVF could not be read back.", Answer::Ok);
-  DblClick(kKVF);
-  EXPECT_EQ(Writes(), std::vector<std::string>{"!KVF=20"});
-  EXPECT_EQ(sim.Requests(1).back(), "=KVF");
+  const struct {
+    const char* what;
+    FaultRule fault;
+    std::string told, last;
+  } cases[] = {
+      {"the write", FaultRule::Kind(talvero::sim::FaultKind::Silence, 1, ":!KVF"),
+       "Node 1 did not answer; KVF was not changed.", ":!KVF=20"},
+      {"the reading back", readBack, "Node 1 did not answer; the new value of KVF could not be read back.", "=KVF"},
+  };
+  Drive();
+  ASSERT_TRUE(StartOnLine());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim.ClearFaults();
+    win->Answers.Answered(1);
+    Click("SU1");
+    sim.ClearLog();
+    sim.AddFault(c.fault);
+    ModalScript script;
+    script.On<NewValue>(Type("20"));
+    prompter.ExpectMessage(c.told, Answer::Ok);
+    DblClick(kKVF);
+    EXPECT_EQ(script.Opened(), 1);
+    ASSERT_FALSE(Writes().empty());
+    EXPECT_EQ(Writes().front(), "!KVF=20");
+    ASSERT_FALSE(sim.Requests(1).empty());
+    EXPECT_EQ(sim.Requests(1).back(), c.last);
+  }
 }
 
 TEST_F(EditorsTest, AnApplicationAxisStoresNumbersOnly) {

@@ -190,11 +190,14 @@ TEST_F(ProgramTransfersTest, TheSettingsStopAtTheirFirstUnansweredRequestWithThe
     const char* silent;  // the settings request the drive does not answer
     const char* message;
     std::function<void()> run;
+    int extraTries = 0;  // the store gets more tries than the link's
   } cases[] = {
       {":!TR=", "Node 1 did not answer; the settings of jog were not stored.",
        [this] { CopyTo("PR_Copy", To(TargetKind::DriveActiveProgram, 0, 0, 1)); }},
       {":!TUU=", "Node 1 did not answer; jog was not stored in the library.",
        [this] { CopyTo("PR_Copy", To(TargetKind::DriveProgramLibrary, 0, 0, 1)); }},
+      {"Ps", "Node 1 did not answer; jog was not stored in the library.",
+       [this] { CopyTo("PR_Copy", To(TargetKind::DriveProgramLibrary, 0, 0, 1)); }, 5},
       {":!TTR=", "Node 1 did not answer; no program was created.",
        [this] {
          Click("PL1");
@@ -212,7 +215,7 @@ TEST_F(ProgramTransfersTest, TheSettingsStopAtTheirFirstUnansweredRequestWithThe
     // The copy keeps the link's tries, and sends nothing after them.
     const auto requests = sim.Requests(1);
     ASSERT_FALSE(requests.empty());
-    EXPECT_EQ(Sent(1, c.silent).size(), size_t(win->Link.Retries));
+    EXPECT_EQ(Sent(1, c.silent).size(), size_t(win->Link.Retries + c.extraTries));
     EXPECT_EQ(requests.back().rfind(c.silent, 0), 0u) << requests.back();
     EXPECT_EQ(win->RunningOperation(), nullptr);
   }
@@ -386,6 +389,7 @@ TEST_F(LibraryCopyTest, AProgramWhoseRatioGoesUnansweredIsNotCopiedAndItsUnitsAr
   prompter.ExpectMessage("Node 2 did not answer; HOME was not copied.", Answer::Ok);
   CopyTo("PL_Copy", To(TargetKind::Application, 1));
   EXPECT_EQ(Sent(2, "=TTR").size(), size_t(win->Link.Retries));
+  ASSERT_FALSE(sim.Requests(2).empty());
   EXPECT_EQ(sim.Requests(2).back(), "=TTR");
   EXPECT_FALSE(App().Pexist("HOME"));
 }

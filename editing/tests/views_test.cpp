@@ -372,6 +372,7 @@ TEST_P(SilentDriveTest, OneUnansweredRequestEndsTheReadAndAKnownSilentDriveIsSen
   win->DriveAnswered(1);
   EXPECT_GT(List().ListCount(), 1);
   EXPECT_TRUE(win->ProgramViewShown || win->ParameterViewShown || win->EventViewShown);
+  ASSERT_FALSE(Rows().empty());
   EXPECT_NE(Rows().front(), "\tNode 1 does not answer");
 }
 

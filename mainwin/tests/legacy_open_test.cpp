@@ -3,6 +3,8 @@
 // application; the original kept untouched; bad files one box each.
 #include <QAction>
 #include <QDir>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -30,6 +32,13 @@ std::string Question(const std::string& file) {
 
 void Put32(std::string& b, size_t at, uint32_t v) {
   for (int k = 0; k < 4; ++k) b[at + size_t(k)] = char((v >> (8 * k)) & 0xFF);
+}
+
+// The catalogue's only data page zeroed, as a damaged disk leaves it.
+std::string CatalogueZeroed(std::string b) {
+  const uint32_t pg = jw::CataloguePages(b).at(0);
+  std::fill_n(b.begin() + std::ptrdiff_t(pg * jw::kJet3Page), jw::kJet3Page, '\0');
+  return b;
 }
 
 jw::Table& Named(std::vector<jw::Table>& tables, const std::string& name) {
@@ -116,7 +125,8 @@ TEST_F(LegacyOpenTest, LeftOutRowsAreSaidInTheQuestion) {
   Put(path, LegacyFile(twins));
   prompter.ExpectOpenFile(path);
   prompter.ExpectMessage(Question("legacy.APP") +
-                             "\n\nLeft out of the conversion:\nIt holds two axes named FRäSE 2; the second is not converted.",
+                             "\n\nLeft out of the conversion:\nIt holds two axes named FRäSE 2; the second is not converted."
+                             "\nThe table AXIS:FRäSE 2 (0 rows) is not converted: its axis is left out, as said above.",
                          Answer::Yes);
   w.File_OpenApp->trigger();
   ASSERT_TRUE(w.AppOpen[1]);
@@ -139,6 +149,9 @@ TEST_F(LegacyOpenTest, BadFilesGiveOneBoxEachAndLeaveNothingBehind) {
       {"secret.APP", jw::WriteJet3(LegacyTables(one), {"", 0x5EC2E7}), "it is encrypted"},
       {"later.accdb", jw::AceFile(), "it is a database of the later ACE format (.accdb), which Talvero does not read"},
       {"sample.APP", Bytes(TALVERO_NWIND), "it is a database but no application (it has no table Axis)"},
+      {"catalogue.APP", CatalogueZeroed(good),
+       "it is damaged (its catalogue of tables is read short: page " + std::to_string(jw::CataloguePages(good).at(0)) +
+           " from map doesn't match)"},
   };
   for (const auto& c : cases) {
     if (c.bytes.empty()) continue;  // no sample database on this machine
@@ -186,8 +199,27 @@ TEST_F(LegacyOpenTest, DamagedTablesAreSaidAndOnlyWholeRowsConvert) {
        [](std::string& b, const Tables& t) {
          Put32(b, jw::Place(b, t, "Axis").usageMap + 1, jw::Place(b, t, "Programs").dataPages[0]);
        },
-       "", {"The table Axis is left out: it is damaged (0 of 2 rows read)."},
+       "",
+       {"The table Axis is left out: it is damaged (0 of 2 rows read).",
+        "The tables AXIS:A1 (5 rows), AXIS:A2 (3 rows) are not converted: their rows in Axis are lost."},
        [](LegacyApplication& m) { m.axes.clear(); }},
+      // The tables a lost or unreadable list row names are whole: named, not recovered.
+      {"a list row lost", {},
+       [](std::string& b, const Tables& t) { b[jw::Place(b, t, "Programs").dataPages[0] * jw::kJet3Page + 8] = 1; },
+       one + "Programs (1 of 2 rows read).",
+       {"The table PGM:Q (2 rows) is not converted: its row in Programs is lost."},
+       [](LegacyApplication& m) { m.programs.pop_back(); }},
+      {"a list row's name blanked", [](Tables& t) { Named(t, "Axis").rows[1][1] = ""; }, {}, "",
+       {"A row of the table Axis without a name is not converted.",
+        "The table AXIS:A2 (3 rows) is not converted: no row of Axis names it."},
+       [](LegacyApplication& m) { m.axes.pop_back(); }},
+      {"a list row's name changed", [](Tables& t) { Named(t, "Programs").rows[0][1] = "R"; }, {}, "",
+       {"The program R is not converted: its table PGM:R is missing.",
+        "The table PGM:P (6 rows) is not converted: no row of Programs names it."},
+       [](LegacyApplication& m) { m.programs.erase(m.programs.begin()); }},
+      {"a table no row could name", [](Tables& t) { t.push_back({"Notizen", {{"Text", jw::Type::Text, 64}}, {{"x"}}}); },
+       {}, "", {"The table Notizen (1 row) is not converted: it belongs to no axis or program."},
+       [](LegacyApplication&) {}},
       {"a data page's row count cut",  {},
        [](std::string& b, const Tables& t) { b[jw::Place(b, t, "AXIS:A1").dataPages[0] * jw::kJet3Page + 8] = 3; },
        one + "AXIS:A1 (3 of 5 rows read).", {}, [](LegacyApplication& m) { m.axes[0].params.resize(3); }},
@@ -271,6 +303,8 @@ TEST_F(LegacyOpenTest, AFileSwappedWhileTheQuestionIsShownIsNeitherConvertedNorR
     ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
   };
   const std::string changed = "legacy.APP changed while the question was shown; nothing was converted.";
+  std::string sameSize = legacy;
+  sameSize[sameSize.size() - 100] ^= 0x5A;
   const struct Case {
     const char* what;
     std::function<void()> swap;
@@ -292,6 +326,16 @@ TEST_F(LegacyOpenTest, AFileSwappedWhileTheQuestionIsShownIsNeitherConvertedNorR
        }},
       {"written over in place", [&] { std::ofstream(path, std::ios::binary | std::ios::trunc) << otherJet; }, changed,
        [&] { EXPECT_EQ(Bytes(path), otherJet); }},
+      // Same file, same size, same time: only the bytes differ.
+      {"rewritten in place with its time put back",
+       [&] {
+         struct stat st {};
+         ASSERT_EQ(::stat(path.c_str(), &st), 0);
+         std::fstream(path, std::ios::binary | std::ios::in | std::ios::out).write(sameSize.data(), std::streamsize(sameSize.size()));
+         const timespec times[2] = {st.st_atim, st.st_mtim};
+         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+       },
+       changed, [&] { EXPECT_EQ(Bytes(path), sameSize); }},
       {"removed", [&] { std::remove(path.c_str()); },
        "legacy.APP was removed while the question was shown; nothing was converted.",
        [&] { EXPECT_FALSE(std::filesystem::exists(path)); }},

@@ -385,6 +385,25 @@ TEST_F(MainWinTest, ApplicationsReopenAndExitStoresThemAndClosesThePort) {
   EXPECT_EQ(line.closes, closesBefore + 1);
 }
 
+// A signal that closes the "no longer exists" box: the box was not read, so
+// that application is said again at the next start, and so is every one after it.
+TEST_F(MainWinTest, ASignalDuringTheReopenKeepsWhatWasNotSaid) {
+  const std::string base = dir.path().toStdString();
+  {
+    Applic app;
+    ASSERT_TRUE(app.Create(base + "/a.APP").ok());
+    app.AClose();
+  }
+  const std::string list = base + "/a;" + base + "/gone;" + base + "/later;";
+  settings.values = {{"Help/GS", "1"}, {"OpenApps/List", list}};
+  MainWin* w = nullptr;
+  prompter.ExpectMessageContaining(base + "/gone.APP: the file no longer exists", Answer::Ok)
+      .WhileShown([&] { w->RequestEnd(); });
+  w = &Make();
+  EXPECT_FALSE(w->Form_Load(""));
+  EXPECT_EQ(Value("OpenApps/List"), list);
+}
+
 TEST_F(MainWinTest, TipsToggleAndSharedServices) {
   settings.values = {{"Help/GS", "1"}, {"Setup/COM", "0"}};
   MainWin& w = Make();

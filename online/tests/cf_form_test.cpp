@@ -124,7 +124,10 @@ TEST_F(CfFormTest, AFailedReadTurnsSetConfigurationOff) {
     win->Answers.Answered(1);  // as the tick finds it between two openings
     sim.ClearLog();
     sim.AddFault(FaultRule::Missing(1, c.lost, -1));
-    prompter.ExpectMessage(CF_Form::kReadFailed, Answer::Ok);
+    prompter.ExpectMessage(
+        "The drive did not answer while its configuration was read. Set Configuration is off; close the dialog and "
+        "open it again.",
+        Answer::Ok);
     Configure([&](CF_Form& f) {
       EXPECT_FALSE(f.CF_OK->isEnabled());
       f.CF_OK->click();
@@ -149,20 +152,32 @@ TEST_F(CfFormTest, AFailedReadTurnsSetConfigurationOff) {
 }
 
 TEST_F(CfFormTest, TheWordsStopAtTheFirstTheDriveDoesNotAnswer) {
-  sim.AddFault(FaultRule::Missing(1, SetConfig(3, ""), -1));
-  sim.AddFault(FaultRule::Missing(1, SetConfig(7, ""), -1));
-  prompter.ExpectMessage(
-      "Node 1 does not answer: configuration words 3 to 9 were not set. Check the configuration and set it "
-      "again.",
-      Answer::Ok);
-  Configure([](CF_Form& f) { f.CF_OK->click(); });
-  // Word 3 had all its tries; the later ones were not sent.
-  std::vector<std::string> expected = ReadRequests();
-  expected.push_back("\x1FS1");
-  for (const auto& [k, word] : {std::pair{0, "2081"}, {1, "0"}, {2, "300"}}) expected.push_back(SetConfig(k, word));
-  for (int t = 0; t < 8; ++t) expected.push_back(SetConfig(3, "300"));
-  EXPECT_EQ(Sent(1), expected);
-  EXPECT_EQ(Word(8), "5");
+  const struct {
+    int silent;  // the first word the drive does not answer
+    const char* told;
+  } cases[] = {
+      {3, "configuration words 3 to 9 were not set"},
+      {8, "configuration words 8 and 9 were not set"},
+      {9, "configuration word 9 was not set"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.silent);
+    sim.ClearFaults();
+    sim.AddFault(FaultRule::Missing(1, SetConfig(c.silent, ""), -1));
+    if (c.silent < 7) sim.AddFault(FaultRule::Missing(1, SetConfig(7, ""), -1));
+    sim.ClearLog();
+    prompter.ExpectMessage(
+        "Node 1 does not answer: " + std::string(c.told) + ". Check the configuration and set it again.", Answer::Ok);
+    Configure([](CF_Form& f) { f.CF_OK->click(); });
+    // The silent word had all its tries; the later ones were not sent.
+    const std::vector<std::string> requests = Sent(1);
+    for (int k = 0; k < 10; ++k) {
+      const size_t sent = size_t(std::count_if(requests.begin(), requests.end(), [&](const std::string& r) {
+        return r.rfind(SetConfig(k, ""), 0) == 0;
+      }));
+      EXPECT_EQ(sent, k < c.silent ? 1u : k == c.silent ? 8u : 0u) << "word " << k;
+    }
+  }
 }
 
 TEST_F(CfFormTest, SpecialFunctionsAskWhereThereIsNoUndo) {

@@ -71,15 +71,18 @@ TEST_F(RunTest, EnableResetAndTheirStatusText) {
   Click("SS1");
   sim.ClearLog();
   win->SWE_ON->click();
+  ASSERT_FALSE(Sent().empty());
   EXPECT_EQ(Sent().front(), "1::!SWE=1");
   EXPECT_NE(panel->StatusText().find("is Enabled"), std::string::npos);
   sim.ClearLog();
   win->SWE_OFF->click();
+  ASSERT_FALSE(Sent().empty());
   EXPECT_EQ(Sent().front(), "1::!SWE=0");
   EXPECT_NE(panel->StatusText().find("is Disabled"), std::string::npos);
   sim.Drive(1).RaiseFault(3);
   sim.ClearLog();
   win->StatStrip->DriveReset->click();
+  ASSERT_FALSE(Sent().empty());
   EXPECT_EQ(Sent().front(), "1:\x17");
   EXPECT_NE(panel->StatusText().find("     None"), std::string::npos);
 }
@@ -202,6 +205,7 @@ TEST_F(UVTest, ListedInSlotOrderAndTheButtonsFollowTheSelection) {
   panel->DeleteUV_Click();
   EXPECT_EQ(Sent(), std::vector<std::string>{});
   panel->DeleteUV_Click();
+  ASSERT_FALSE(Sent().empty());
   EXPECT_EQ(Sent().front(), "1:vSPEED");
   EXPECT_EQ(Names(), (std::vector<std::string>{"V0", "V47"}));
   EXPECT_FALSE(s.DeleteUV->isEnabled());

@@ -68,6 +68,9 @@ class SilentReadsTest : public OnlineTest {
 
 TEST_F(SilentReadsTest, ASilentDriveCostsOneFailedRequestAndTheViewSaysSo) {
   const std::string notAnswering = "Node 1 does not answer.";
+  const std::string configNotRead =
+      "The drive did not answer while its configuration was read. Set Configuration is off; close the dialog and "
+      "open it again.";
   struct Case {
     const char* name;
     std::function<void()> arrange;  // the drive still answers; the boxes the click will show
@@ -171,7 +174,7 @@ TEST_F(SilentReadsTest, ASilentDriveCostsOneFailedRequestAndTheViewSaysSo) {
       {"configuration dialog",
        [&] {
          Click("#1");
-         prompter.ExpectMessage(online::CF_Form::kReadFailed, Answer::Ok);
+         prompter.ExpectMessage(configNotRead, Answer::Ok);
          WhenShown("CF_Form", [](QWidget& w) {
            auto& f = static_cast<online::CF_Form&>(w);
            EXPECT_FALSE(f.CF_OK->isEnabled());
@@ -181,7 +184,7 @@ TEST_F(SilentReadsTest, ASilentDriveCostsOneFailedRequestAndTheViewSaysSo) {
            f.CF_Cancel->click();
          });
        },
-       [&] { win->Item("AA_SetConfig")->trigger(); }, "I\x05", 8, box, online::CF_Form::kReadFailed},
+       [&] { win->Item("AA_SetConfig")->trigger(); }, "I\x05", 8, box, configNotRead},
   };
   for (const bool known : {false, true}) {
     for (const Case& c : cases) {

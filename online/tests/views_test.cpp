@@ -154,6 +154,7 @@ TEST_F(ViewsTest, SixteenFullRecordsGive480Rows) {
   panel->ShowDiagH();
   ASSERT_EQ(panel->FaultDetail.size(), 480u);
   ASSERT_EQ(win->StatStrip->FaultList->count(), 480);
+  ASSERT_FALSE(Rows().empty());
   EXPECT_EQ(Rows().back(), "479: Last @ 0");  // the oldest record, read last
   EXPECT_EQ(panel->FaultDetail.back().substr(panel->FaultDetail.back().size() - 9), "Step: 000");
 }
@@ -212,12 +213,14 @@ TEST_F(ViewsTest, TabDispatch) {
   sim.ClearLog();
   win->StatStrip->setCurrentIndex(3);  // "Variables"
   EXPECT_EQ(Sent().size(), 48u);
+  ASSERT_FALSE(Sent().empty());
   EXPECT_EQ(Sent().front(), "7:}"s + '\0');
   sim.ClearLog();
   win->StatStrip->setCurrentIndex(2);  // "IO": the six I/O words
   EXPECT_EQ(Sent(), (std::vector<std::string>{"7:=IN", "7:=IN0", "7:=IN1", "7:=OUT", "7:=OUT0", "7:=OUT1"}));
   sim.ClearLog();
   win->StatStrip->setCurrentIndex(0);  // "General"
+  ASSERT_FALSE(Sent().empty());
   EXPECT_EQ(Sent().front(), "7:Q");
   // A tab change with no status node shown does nothing.
   Click("#7");

@@ -194,7 +194,12 @@ dao::Result<std::unique_ptr<File>> File::FromBytes(std::string bytes) {
   if (!mdb) return R::Fail("it is damaged (its first page can't be read)");
   f->mdb_ = mdb;
   if (!SetDecoding(mdb)) return R::Fail("its text can't be decoded on this system (no Windows-1252 converter)");
-  GPtrArray* catalog = mdb_read_catalog(mdb, MDB_TABLE);
+  GPtrArray* catalog = nullptr;
+  {
+    WarningCatch warnings;
+    catalog = mdb_read_catalog(mdb, MDB_TABLE);
+    f->catalogueDamage_ = warnings.Lines();
+  }
   if (!catalog) return R::Fail("it is damaged (its catalogue of tables can't be read)");
   for (guint i = 0; i < catalog->len; ++i) {
     auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(catalog, i));
@@ -205,6 +210,8 @@ dao::Result<std::unique_ptr<File>> File::FromBytes(std::string bytes) {
 
 std::string File::FindTable(std::string_view name) const {
   for (const std::string& t : tables_)
+    if (t == name) return t;
+  for (const std::string& t : tables_)
     if (rt::SameText(t, name)) return t;
   return {};
 }
@@ -212,10 +219,12 @@ std::string File::FindTable(std::string_view name) const {
 dao::Result<Table> File::Read(std::string_view name, const std::vector<std::string>& columns) {
   using R = dao::Result<Table>;
   MdbHandle* mdb = H(mdb_);
+  // Two names that differ in case only are two tables: the exact one first.
+  const std::string spelled = FindTable(name);
   MdbCatalogEntry* entry = nullptr;
-  for (guint i = 0; mdb->catalog && i < mdb->catalog->len && !entry; ++i) {
+  for (guint i = 0; !spelled.empty() && mdb->catalog && i < mdb->catalog->len && !entry; ++i) {
     auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
-    if (mdb_is_user_table(e) && rt::SameText(e->object_name, name)) entry = e;
+    if (mdb_is_user_table(e) && e->object_name == spelled) entry = e;
   }
   const std::string table = "the table " + std::string(name);
   if (!entry) return R::Fail(table + " is missing");

@@ -45,7 +45,10 @@ class File {
   Kind kind() const { return kind_; }
   // The user tables, in the order of the catalogue.
   const std::vector<std::string>& TableNames() const { return tables_; }
-  // The file's own spelling of a table name compared case-blind; "" when none.
+  // libmdb's warnings while it read the catalogue: tables may be missing.
+  const std::vector<std::string>& CatalogueDamage() const { return catalogueDamage_; }
+  // The file's own spelling of a table name: the exact one, else the first
+  // compared case-blind; "" when none.
   std::string FindTable(std::string_view name) const;
   // The named columns (case-blind) of every row; a missing table or column, or
   // a table that can't be read at all, gives the reason. libmdb's warnings
@@ -60,6 +63,7 @@ class File {
   void* mdb_ = nullptr;  // MdbHandle
   Kind kind_ = Kind::NotJet;
   std::vector<std::string> tables_;
+  std::vector<std::string> catalogueDamage_;
   uint64_t rowsRead_ = 0;
 };
 

@@ -120,6 +120,7 @@ TEST_F(SectionsTest, LibraryProgramPutsBackTheProgramTheListShows) {
                          talvero::Answer::Ok);
   sim.ClearLog();
   Section("Program: CUT");
+  ASSERT_FALSE(sim.Requests(1).empty());
   EXPECT_EQ(sim.Requests(1).back().substr(0, 1), "l") << "the line read that failed is the last request";
 }
 

@@ -350,6 +350,7 @@ TEST_F(CaptureTest, FreeRunGivesUpAfterTwiceTheTimebaseAndFiveSecondsButATrigger
     EXPECT_EQ(machine.State(), CaptureState::Idle);
     EXPECT_GE(clock.NowMs() - t0, c.giveUpMs) << c.timebase;
     EXPECT_LT(clock.NowMs() - t0, c.giveUpMs + 400) << c.timebase;
+    ASSERT_FALSE(sim.Requests(1).empty());
     EXPECT_EQ(sim.Requests(1).back(), "\x0E");
   }
 

@@ -112,6 +112,7 @@ TEST_F(ScopeTest, PanelFourAndTheMiddleButtonStartAndCancel) {
   s->SB_PanelClick(4);  // nothing while aborting
   RunTicks();
   EXPECT_EQ(Panel(4), "Capture");
+  ASSERT_FALSE(sim.Requests(1).empty());
   EXPECT_EQ(sim.Requests(1).back(), "\x0E");
 }
 

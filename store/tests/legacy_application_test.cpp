@@ -122,6 +122,18 @@ TEST_F(LegacyApplicationTest, EveryFamilyAndAWholeProgramConvertRowForRow) {
   EXPECT_EQ(applic.GetPgmStep(2, 0), "MA 1");
 }
 
+// A value as long as its field is no longer than it: it converts.
+TEST_F(LegacyApplicationTest, ValuesThatFillTheirFieldsConvert) {
+  LegacyApplication model;
+  const std::string axis(32, 'A'), family(32, 'F'), param(8, 'P'), value(32, 'V'), program(32, 'Q'), line(64, 'L');
+  model.axes = {{axis, family, {{param, value}}}};
+  model.programs = {{program, {{0, line}, {-4, std::string(64, 'D')}}}};
+  const LegacyApplication read = Convert(LegacyFile(model));
+  EXPECT_EQ(read.skipped, std::vector<std::string>{});
+  EXPECT_EQ(Dump(read), Dump(model));
+  ExpectHolds(model);
+}
+
 TEST_F(LegacyApplicationTest, TheWritersFixtureReadsBackThroughTheMdbtools) {
   if (std::system("command -v mdb-export >/dev/null 2>&1") != 0) GTEST_SKIP() << "mdbtools not installed";
   LegacyApplication model;
@@ -146,9 +158,13 @@ TEST_F(LegacyApplicationTest, SlotsBeyondSixteenAxesAndSixtyFourProgramsAreSaid)
   for (int i = 1; i <= 17; ++i) model.axes.push_back({"A" + std::to_string(i), "RHO", {{"KP", std::to_string(i)}}});
   for (int i = 1; i <= 66; ++i) model.programs.push_back({"P" + std::to_string(i), {{0, "MA " + std::to_string(i)}}});
   const LegacyApplication read = Convert(LegacyFile(model));
-  EXPECT_EQ(read.skipped, (std::vector<std::string>{
-                              "Beyond the 16 axes an application holds, these are not converted: A17.",
-                              "Beyond the 64 programs an application holds, these are not converted: P65, P66."}));
+  EXPECT_EQ(read.skipped,
+            (std::vector<std::string>{
+                "Beyond the 16 axes an application holds, these are not converted: A17.",
+                "Beyond the 64 programs an application holds, these are not converted: P65, P66.",
+                "The table AXIS:A17 (1 row) is not converted: its axis is left out, as said above.",
+                "The tables PGM:P65 (1 row), PGM:P66 (1 row) are not converted: their programs are left out, as said "
+                "above."}));
   model.axes.resize(16);
   model.programs.resize(64);
   ExpectHolds(model);
@@ -167,10 +183,13 @@ TEST_F(LegacyApplicationTest, OddNamesTwinsMissingTablesDeletedRowsAndLongTables
   longOne.rowsPerPage = 10;
   longOne.deleted = {7};
   const LegacyApplication read = Convert(jw::WriteJet3(tables));
+  const std::string rows = std::to_string(params.size() + 10) + " rows";
   EXPECT_EQ(read.skipped, (std::vector<std::string>{
                               "It holds two axes named FRäSE 2; the second is not converted.",
                               "It holds two axes named Maß; the second is not converted.",
-                              "The program Gone is not converted: its table PGM:Gone is missing."}));
+                              "The program Gone is not converted: its table PGM:Gone is missing.",
+                              "The tables AXIS:FRäSE 2 (" + rows + "), AXIS:Maß  (" + rows +
+                                  ") are not converted: their axes are left out, as said above."}));
   LegacyApplication expected = model;
   expected.axes.resize(2);
   expected.programs.erase(expected.programs.begin() + 1);
@@ -207,6 +226,32 @@ TEST_F(LegacyApplicationTest, FilesThatAreNoApplicationSayWhy) {
   }
 }
 
+// A catalogue libmdb reads short loses the tables it lists last: the file is
+// told as damaged, and the programs whose tables it lost are named.
+TEST_F(LegacyApplicationTest, ACatalogueReadShortIsToldAsDamage) {
+  LegacyApplication model;
+  model.axes = {{"X", "RHO", {{"KP", "1"}}}};
+  const auto name = [](size_t i) { return "Bearbeitungszyklus Nummer " + std::to_string(i); };
+  for (size_t i = 1; i <= 60; ++i) model.programs.push_back({name(i), {{0, "MA " + std::to_string(i)}}});
+  std::string bytes = LegacyFile(model);
+  const std::vector<uint32_t> catalogue = jw::CataloguePages(bytes);
+  ASSERT_EQ(catalogue.size(), 2u) << "the fixture's catalogue fills more than one page";
+  std::fill_n(bytes.begin() + std::ptrdiff_t(catalogue[1] * jw::kJet3Page), jw::kJet3Page, '\0');
+  const LegacyApplication read = Convert(bytes);
+  EXPECT_EQ(read.damaged, "The file is damaged: its catalogue of tables is read short: page " +
+                              std::to_string(catalogue[1]) +
+                              " from map doesn't match; tables it lost can't be converted or named.");
+  const size_t kept = read.programs.size();
+  ASSERT_GT(kept, 0u);
+  ASSERT_LT(kept, 60u);
+  std::vector<std::string> missing;
+  for (size_t i = kept + 1; i <= 60; ++i)
+    missing.push_back("The program " + name(i) + " is not converted: its table PGM:" + name(i) + " is missing.");
+  EXPECT_EQ(read.skipped, missing);
+  model.programs.resize(kept);
+  ExpectHolds(model);
+}
+
 TEST_F(LegacyApplicationTest, AFailedConversionChangesNothing) {
   LegacyApplication one;
   one.axes = {FullAxis("X", "RHO", params)};
@@ -230,36 +275,49 @@ TEST_F(LegacyApplicationTest, AFailedConversionChangesNothing) {
 }
 
 // The final replace fails after the original was kept: the kept name goes
-// again, or the error says why it could not.
+// again, or the error says why it could not. A file swapped in at the last
+// moment is told as changed, not as a failure.
 TEST_F(LegacyApplicationTest, AFailedReplaceRemovesTheKeptNameOrSaysWhyNot) {
   LegacyApplication one;
   one.axes = {{"X", "RHO", {{"KP", "1"}}}};
   const std::string bytes = LegacyFile(one);
-  const std::string path = dir / "keep.APP";
+  static std::string path;
+  path = dir / "keep.APP";
+  const auto eio = [](const char*, const char*) {
+    errno = EIO;
+    return -1;
+  };
+  const talvero::ReplaceCalls real = talvero::TheReplaceCalls();
   const struct {
     const char* what;
-    int (*rename)(const char*, const char*);
+    talvero::ReplaceCalls calls;
+    ConvertEnd end;
     std::string error;
+    std::string left;  // at the path afterwards
   } cases[] = {
-      {"rename fails",
-       [](const char*, const char*) {
-         errno = EIO;
-         return -1;
-       },
-       "Input/output error"},
+      {"rename fails", {real.fsync, eio}, ConvertEnd::Failed, "Input/output error", bytes},
       {"and the kept name is taken by a folder",
-       [](const char*, const char* to) {
-         const std::string kept = std::string(to) + ".jet";
-         ::unlink(kept.c_str());
-         ::mkdir(kept.c_str(), 0700);
-         Put(kept + "/inside", "x");
-         errno = EIO;
-         return -1;
-       },
-       "Input/output error; keep.APP.jet, made for the original, could not be removed: Is a directory"},
+       {real.fsync,
+        [](const char*, const char* to) {
+          const std::string kept = std::string(to) + ".jet";
+          ::unlink(kept.c_str());
+          ::mkdir(kept.c_str(), 0700);
+          Put(kept + "/inside", "x");
+          errno = EIO;
+          return -1;
+        }},
+       ConvertEnd::Failed, "Input/output error; keep.APP.jet, made for the original, could not be removed: Is a directory",
+       bytes},
+      {"another file put at the path just before the replace",
+       {[](int fd) {
+          Put(path + ".other", "another file");
+          std::rename((path + ".other").c_str(), path.c_str());
+          return ::fsync(fd);
+        },
+        real.rename},
+       ConvertEnd::Changed, "", "another file"},
   };
   talvero::ReplaceCalls& calls = talvero::TheReplaceCalls();
-  const talvero::ReplaceCalls real = calls;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Put(path, bytes);
@@ -267,12 +325,12 @@ TEST_F(LegacyApplicationTest, AFailedReplaceRemovesTheKeptNameOrSaysWhyNot) {
     ASSERT_TRUE(original);
     auto app = ReadLegacyApplication(*original);
     ASSERT_TRUE(app);
-    calls.rename = c.rename;
+    calls = c.calls;
     const Conversion done = ConvertLegacyApplication(*app, *original, path + ".jet");
     calls = real;
-    EXPECT_EQ(done.end, ConvertEnd::Failed);
+    EXPECT_EQ(done.end, c.end);
     EXPECT_EQ(done.error, c.error);
-    EXPECT_EQ(Bytes(path), bytes);
+    EXPECT_EQ(Bytes(path), c.left);
     EXPECT_EQ(Exists(path + ".jet"), c.error.find("could not be removed") != std::string::npos);
     std::filesystem::remove_all(path + ".jet");
   }

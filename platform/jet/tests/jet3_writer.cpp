@@ -313,6 +313,19 @@ std::string WriteJet3(const std::vector<Table>& tables, const Options& options) 
   return out;
 }
 
+static std::vector<uint32_t> DataPagesOf(const std::string& file, uint32_t definition) {
+  const auto* b = reinterpret_cast<const unsigned char*>(file.data());
+  std::vector<uint32_t> pages;
+  for (uint32_t pg = 0; pg < file.size() / kPage; ++pg) {
+    const size_t at = pg * kPage;
+    if (b[at] == 0x01 && uint32_t(b[at + 4] | (b[at + 5] << 8) | (b[at + 6] << 16) | (b[at + 7] << 24)) == definition)
+      pages.push_back(pg);
+  }
+  return pages;
+}
+
+std::vector<uint32_t> CataloguePages(const std::string& file) { return DataPagesOf(file, 2); }
+
 Placement Place(const std::string& file, const std::vector<Table>& tables, const std::string& name) {
   const auto at = std::find_if(tables.begin(), tables.end(), [&](const Table& t) { return t.name == name; });
   if (at == tables.end()) throw std::invalid_argument("no table " + name);
@@ -321,8 +334,7 @@ Placement Place(const std::string& file, const std::vector<Table>& tables, const
   const auto* b = reinterpret_cast<const unsigned char*>(file.data());
   const auto le16 = [&](size_t i) { return uint32_t(b[i] | (b[i + 1] << 8)); };
   const auto le32 = [&](size_t i) { return le16(i) | (le16(i + 2) << 16); };
-  for (uint32_t pg = 0; pg < file.size() / kPage; ++pg)
-    if (b[pg * kPage] == 0x01 && le32(pg * kPage + 4) == p.definition) p.dataPages.push_back(pg);
+  p.dataPages = DataPagesOf(file, p.definition);
   const uint32_t map = le32(p.definition * kPage + 35);
   const size_t mapPage = (map >> 8) * kPage;
   p.usageMap = mapPage + (le16(mapPage + kDataHeader + 2 * (map & 0xFF)) & 0x1FFF);

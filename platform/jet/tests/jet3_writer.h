@@ -48,6 +48,8 @@ struct Placement {
 };
 constexpr size_t kJet3Page = 2048;
 Placement Place(const std::string& file, const std::vector<Table>& tables, const std::string& name);
+// The data pages of the catalogue (the table defined on page 2), in order.
+std::vector<uint32_t> CataloguePages(const std::string& file);
 // Three pages whose header says the later ACE format.
 std::string AceFile();
 // UTF-8 to Windows-1252; characters outside it become '?'.
