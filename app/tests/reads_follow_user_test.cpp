@@ -34,6 +34,7 @@ class ReadsFollowUserTest : public SimWindowTest {
   void Fresh() {
     win.reset();
     sim.ClearFaults();
+    settings.values = {{"Help/GS", "1"}, {"Setup/COM", "0"}};
     ASSERT_TRUE(StartOnLine());
     win->TStat->stop();
     win->Item("AA_SetConfig")->setEnabled(true);  // service mode

@@ -161,6 +161,45 @@ TEST_F(WholeWindowTest, ASignalEndsTheProgramAsExitDoes) {
 
 }  // namespace
 
+// A signal while a view's read waits for a drive that fell silent ends the
+// program at the read's next try, as Exit does: nothing more is sent.
+TEST_F(WholeWindowTest, ASignalDuringAReadEndsTheProgramAtItsNextTry) {
+  AddDrive(1, Family::RHO, "KV110c", "Feed");
+  ASSERT_TRUE(StartOnLine());
+  win->Link.FirstByteTimeout = 750;
+  win->Link.NextByteTimeout = 300;
+  auto end = std::make_unique<mainwin::SignalEnd>(*win);
+  sim.AddFault(talvero::sim::FaultRule::Silent(1));
+  sim.ClearLog();
+  bool raised = false;
+  size_t atSignal = 0;
+  int64_t signalledAt = 0, endedAt = -1;
+  QTimer::singleShot(0, win.get(), [&] {
+    pump = [&] {
+      if (raised || sim.Requests(1).empty()) return;
+      raised = true;
+      atSignal = sim.Requests(1).size();
+      signalledAt = clock.NowMs();
+      ::raise(SIGTERM);
+    };
+    Click("SU1");
+    endedAt = clock.NowMs();
+    pump = nullptr;
+  });
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+  watchdog.start(5000);
+  EXPECT_EQ(app::RunLoadedWindow(App(), *win), 0);
+  EXPECT_EQ(end->Signal(), SIGTERM);
+  end.reset();
+  ASSERT_TRUE(raised);
+  EXPECT_EQ(sim.Requests(1).size(), atSignal) << "nothing sent after the try on the line";
+  EXPECT_GE(endedAt, 0);
+  EXPECT_LT(endedAt - signalledAt, 2000);
+  EXPECT_LE(win->Link.theHandle(), 0) << "the port closed";
+}
+
 // A drive known silent is told at once: a click on it sends nothing, waits
 // for nothing, and its view says so.
 TEST_F(WholeWindowTest, AClickOnADriveKnownSilentSendsItNothingAndSaysSoAtOnce) {

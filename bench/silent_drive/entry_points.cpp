@@ -27,7 +27,7 @@ enum Tab { kGeneral = 0, kFaults = 1, kIO = 2, kVariables = 3 };
 // A tree node clicked as a user does; a node that is already selected is
 // left first, so its view is filled again.
 void Visit(MainWin& win, const std::string& key) {
-  if (win.SelKey == key) Visit(win, "!SY");
+  if (win.SelKey == key && key != "!SY") Visit(win, "!SY");
   win.Sys->Select(key);
   win.Sys_NodeClick(key);
 }

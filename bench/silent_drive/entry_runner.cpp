@@ -190,7 +190,11 @@ class PaintWatch : public QObject {
     if (saysAt >= 0) return false;
     // The painted widget or the list or box it belongs to.
     for (QWidget* p = w; p && p != &win_; p = p->parentWidget()) {
-      if (std::find(win_.Mon1.begin(), win_.Mon1.end(), p) != win_.Mon1.end()) break;
+      // The status bar tells the first silence as its tries run.
+      if (std::find(win_.Mon1.begin(), win_.Mon1.end(), p) != win_.Mon1.end()) {
+        if (WidgetText(p).find(": try ") != std::string::npos) saysAt = now;
+        break;
+      }
       if (Says(WidgetText(p))) {
         saysAt = now;
         break;
@@ -216,8 +220,8 @@ double EntryRunner::CycleMs() const {
 
 void EntryRunner::Answering() {
   sim_.ClearFaults();
-  const double until = NowMs() + 4000;
-  while (win_.Answers.Silent(kNode) && NowMs() < until) RunFor(50);
+  win_.Answers.Answered(kNode);  // as the tick's probe finds it
+  RunFor(50);
 }
 
 double EntryRunner::TryMs() const { return 2.0 * win_.Link.FirstByteTimeout + 30; }
@@ -375,6 +379,7 @@ std::string EntryRunner::Misses(const Figures& f, Mode mode) const {
   }
   if (f.overMs > (known ? 2000 : CycleMs() + 2000) || f.cut) miss("read too long");
   if (!f.says) miss("not said");
+  if (!known && (f.paintedMs < 0 || f.paintedMs > TryMs() + 300)) miss("not told while its tries run");
   if (known && (f.paintedMs < 0 || f.paintedMs > 100)) miss("not painted within 100 ms");
   if (f.menuMs > TryMs() + 300 || (known && f.menuMs > 100)) miss("menu late");
   if (f.afterFailed > 0 || f.firstTries > (known ? 0 : int(win_.Link.Retries))) miss("sent after the failure");

@@ -59,18 +59,19 @@ struct Stalls {
 };
 
 // Runs the event loop for ms with the 10 ms probe; the gaps between probes.
-Stalls RunFor(int ms, const std::function<void()>& each = {}) {
+// `each` runs at every probe; true from it ends the run early.
+Stalls RunFor(int ms, const std::function<bool()>& each = {}) {
   std::vector<double> gaps;
   double last = NowMs();
+  QEventLoop loop;
   QTimer probe;
   probe.setInterval(10);
   QObject::connect(&probe, &QTimer::timeout, [&]() {
     const double now = NowMs();
     gaps.push_back(now - last);
     last = now;
-    if (each) each();
+    if (each && each()) loop.quit();
   });
-  QEventLoop loop;
   QTimer::singleShot(ms, &loop, &QEventLoop::quit);
   probe.start();
   loop.exec();
@@ -154,8 +155,9 @@ int main(int argc, char** argv) {
   }
 
   sim.AddFault(talvero::sim::FaultRule::Silent(1));
-  // Known silent once its first tries are over: from then on no event waits.
-  RunFor(int(win->Link.Retries) * (2 * win->Link.FirstByteTimeout + 30) + 1000);
+  // Known silent, as the tick leaves it after its first tries (their cost is
+  // the entry points' "first time"): from then on no event waits.
+  win->Answers.Failed(1);
   report("selected drive silent", RunFor(ms), false, 100);
   if (panel2() != "Node 1 does not answer") {
     std::fprintf(stderr, "the strip read \"%s\" while the drive was silent\n", panel2().c_str());
@@ -172,6 +174,7 @@ int main(int argc, char** argv) {
         if (r.node == 1 && r.answered) firstAnswer = NowMs();
     }
     if (firstAnswer >= 0 && shown < 0 && panel2().rfind("Node 1", 0) != 0) shown = NowMs();
+    return shown >= 0;
   });
   const double back = shown < 0 || firstAnswer < 0 ? 1e9 : shown - firstAnswer;
   std::printf("%-22s %7.1f ms from the first answer  %s\n", "return shown", back, back <= 1000 ? "" : "MISSED");
@@ -201,7 +204,7 @@ int main(int argc, char** argv) {
     }
   }
   sim.ClearFaults();
-  RunFor(2000);
+  RunFor(500);
 
   sim.AddFault(talvero::sim::FaultRule::Rate(talvero::sim::FaultKind::DropBytes, 1, 0.06));
   report("about half lost", RunFor(ms), false);

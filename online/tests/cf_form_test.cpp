@@ -163,6 +163,7 @@ TEST_F(CfFormTest, TheWordsStopAtTheFirstTheDriveDoesNotAnswer) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.silent);
     sim.ClearFaults();
+    win->Answers.Answered(1);  // as the tick hears it between two runs
     sim.AddFault(FaultRule::Missing(1, SetConfig(c.silent, ""), -1));
     if (c.silent < 7) sim.AddFault(FaultRule::Missing(1, SetConfig(7, ""), -1));
     sim.ClearLog();
