@@ -2,8 +2,10 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QShowEvent>
 #include <QGridLayout>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -152,8 +154,32 @@ void Tune::showEvent(QShowEvent* e) {
   if (isVisible()) skipActivation_ = true;
 }
 
+void Tune::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(e);
+}
+
+bool Tune::eventFilter(QObject* o, QEvent* e) {
+  // Only the operator's own click or key in another window counts as leaving
+  // this one; the focus a window manager moves about after a box does not.
+  if ((e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress) && o->isWidgetType() &&
+      static_cast<QWidget*>(o)->window() != this && !QApplication::activeModalWidget())
+    ForgetBox();
+  return QWidget::eventFilter(o, e);
+}
+
+void Tune::ForgetBox() {
+  if (!boxShown_) return;
+  boxShown_ = false;
+  qApp->removeEventFilter(this);
+}
+
 void Tune::hideEvent(QHideEvent* e) {
   skipActivation_ = false;
+  ForgetBox();
   QWidget::hideEvent(e);
 }
 
@@ -165,6 +191,13 @@ void Tune::Boxed(const std::function<void()>& show) {
 
 void Tune::Box(const std::string& text) {
   Boxed([&text]() { talvero::ThePrompter().Plain(text); });
+}
+
+void Tune::ReadingBox(const std::string& text) {
+  if (boxShown_) return;
+  boxShown_ = isVisible();
+  if (boxShown_) qApp->installEventFilter(this);
+  Box(text);
 }
 
 void Tune::SetSlider(QSlider* s, int value) {
@@ -233,7 +266,7 @@ void Tune::LoadValues() {
   KI = ki;
   PPG = float(rt::Val(PosGain->text().toStdString()));
   if (!(INER > 0)) {
-    Box("Bad inertia value loaded in the axis.\nPlease set the inertia to a valid value.");
+    ReadingBox("Bad inertia value loaded in the axis.\nPlease set the inertia to a valid value.");
     hide();
     return;
   }
@@ -244,7 +277,7 @@ void Tune::LoadValues() {
   SetSlider(Response, s.response);
   if (!s.recognised) {
     Def_Click();
-    Box("Could not recoconize tuning values from the axis.\nDefaults loaded.");
+    ReadingBox("Could not recoconize tuning values from the axis.\nDefaults loaded.");
   }
 }
 

@@ -58,6 +58,8 @@ class Tune : public QWidget {
  protected:
   bool event(QEvent* e) override;
   void showEvent(QShowEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
   void hideEvent(QHideEvent* e) override;
 
  private:
@@ -70,6 +72,9 @@ class Tune : public QWidget {
   void EnableInputs(bool on);
   // A box of ours: the activation that follows its closing reads nothing.
   void Box(const std::string& text);
+  // A box the reading shows, once until the operator leaves and returns.
+  void ReadingBox(const std::string& text);
+  void ForgetBox();
   void Boxed(const std::function<void()>& show);
   void ShowUnread(const std::string& notAnswering, int node);
 
@@ -80,6 +85,11 @@ class Tune : public QWidget {
   // The next activation is no return of the operator: it follows our own
   // showing or a box of ours closing. Cleared when another window gets focus.
   bool skipActivation_ = false;
+  // A reading's box showed. A window manager gives the focus to the main
+  // window when it closes, so the click that comes back (the close button's
+  // too) would show it again and the window could never be closed: no
+  // reading shows one again until the operator worked in another window.
+  bool boxShown_ = false;
   struct Snapshot {
     QString posGain;
     int simuPL = 0, damping = 0, feedForward = 0, response = 0;

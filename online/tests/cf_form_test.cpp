@@ -123,8 +123,13 @@ TEST_F(CfFormTest, AFailedReadTurnsSetConfigurationOff) {
     SCOPED_TRACE(c.lost);
     sim.ClearLog();
     sim.AddFault(FaultRule::Missing(1, c.lost, -1));
-    prompter.ExpectMessage(CF_Form::kReadFailed, Answer::Ok);
+    bool overTheDialog = false;
+    prompter.ExpectMessage(CF_Form::kReadFailed, Answer::Ok).WhileShown([&]() {
+      overTheDialog = talvero::TheWindowFactory().Existing("CF_Form")->isVisible();
+    });
     Configure([&](CF_Form& f) {
+      QCoreApplication::processEvents();
+      EXPECT_TRUE(overTheDialog) << "the box comes after the dialog it speaks of";
       EXPECT_FALSE(f.CF_OK->isEnabled());
       f.CF_OK->click();
       EXPECT_TRUE(f.isVisible());
