@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
+#include <QTimer>
 #include <QWindow>
 
 #include "mainwin/main_win.h"
@@ -57,6 +58,8 @@ Tune::Tune(MainWin& win, QWidget* parent) : QWidget(parent, Qt::Tool), win_(win)
   setObjectName("Tune");
   setWindowTitle("Tuning Wizard");
   Build();
+  activation_.setSingleShot(true);
+  connect(&activation_, &QTimer::timeout, this, [this]() { Settled(); });
   // The operator went to another window: a later activation is a return.
   connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* w) {
     if (w && w != windowHandle()) skipActivation_ = false;
@@ -139,6 +142,8 @@ bool Tune::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate && isVisible()) {
     if (skipActivation_)
       skipActivation_ = false;
+    else if (e->spontaneous())
+      SettleThenActivate();
     else
       Form_Activate();
   }
@@ -162,24 +167,49 @@ void Tune::keyPressEvent(QKeyEvent* e) {
   QWidget::keyPressEvent(e);
 }
 
+void Tune::SettleThenActivate() {
+  activation_.start(kActivationSettleMs);
+  WatchInput();
+}
+
+void Tune::ActivateNow() {
+  if (!activation_.isActive()) return;
+  activation_.stop();
+  Settled();
+}
+
+void Tune::Settled() {
+  WatchInput();
+  if (isVisible()) Form_Activate();
+}
+
 bool Tune::eventFilter(QObject* o, QEvent* e) {
-  // Only the operator's own click or key in another window counts as leaving
-  // this one; the focus a window manager moves about after a box does not.
-  if ((e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress) && o->isWidgetType() &&
-      static_cast<QWidget*>(o)->window() != this && !QApplication::activeModalWidget())
-    ForgetBox();
+  const bool press = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress;
+  if (!press || !o->isWidgetType() || QApplication::activeModalWidget()) return QWidget::eventFilter(o, e);
+  if (static_cast<QWidget*>(o)->window() == this) {
+    // The operator works in the window: it reads first. Escape closes it unread.
+    const bool escape = e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape;
+    if (!escape) ActivateNow();
+  } else if (boxShown_) {
+    // Only the operator's own click or key in another window counts as
+    // leaving this one; the focus a window manager moves about does not.
+    boxShown_ = false;
+    WatchInput();
+  }
   return QWidget::eventFilter(o, e);
 }
 
-void Tune::ForgetBox() {
-  if (!boxShown_) return;
-  boxShown_ = false;
-  qApp->removeEventFilter(this);
+void Tune::WatchInput() {
+  if (boxShown_ || activation_.isActive())
+    qApp->installEventFilter(this);
+  else
+    qApp->removeEventFilter(this);
 }
 
 void Tune::hideEvent(QHideEvent* e) {
-  skipActivation_ = false;
-  ForgetBox();
+  skipActivation_ = boxShown_ = false;
+  activation_.stop();
+  WatchInput();
   QWidget::hideEvent(e);
 }
 
@@ -196,7 +226,7 @@ void Tune::Box(const std::string& text) {
 void Tune::ReadingBox(const std::string& text) {
   if (boxShown_) return;
   boxShown_ = isVisible();
-  if (boxShown_) qApp->installEventFilter(this);
+  WatchInput();
   Box(text);
 }
 

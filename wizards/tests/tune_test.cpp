@@ -178,13 +178,14 @@ TEST_F(TuneTest, ClosingItsOwnBoxIsNoReturnOfTheOperator) {
   sim.ClearLog();
   ExpectDefaultsBox();
   T().activateWindow();
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  QTest::qWait(wizards::Tune::kActivationSettleMs + 100);  // once the return has settled
   EXPECT_EQ(Sent(1, "=").size(), 6u);
   T().hide();
 }
 
 // Under a window manager the focus goes to the main window when the box
-// closes; a click on the tuning window's close button activates it first.
+// closes, and a click on the tuning window's close button activates the
+// window before it closes it.
 TEST_F(TuneTest, ItsBoxNeverKeepsTheWindowFromClosing) {
   ASSERT_TRUE(Begin());
   sim.Drive(1).SetUntunedLoop();
@@ -194,18 +195,23 @@ TEST_F(TuneTest, ItsBoxNeverKeepsTheWindowFromClosing) {
   const auto settle = []() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
   };
-  // The window manager's moves: the main window gets the focus after the box.
+  const auto settled = []() { QTest::qWait(wizards::Tune::kActivationSettleMs + 100); };
   const auto focusTo = [&](QWidget& w) {
     w.activateWindow();
     settle();
     ASSERT_EQ(QApplication::activeWindow(), &w);
   };
+  const std::function<void()> closeButton = [this]() { T().close(); };
+  const std::function<void()> escape = [this]() { QTest::keyClick(&T(), Qt::Key_Escape); };
   struct Case {
     const char* how;
+    bool workedElsewhere;  // the operator clicked or typed in the main window first
     std::function<void()> close;
   } cases[] = {
-      {"close button", [this]() { T().close(); }},
-      {"Escape", [this]() { QTest::keyClick(&T(), Qt::Key_Escape); }},
+      {"close button", false, closeButton},
+      {"Escape", false, escape},
+      {"close button after working in the main window", true, closeButton},
+      {"Escape after working in the main window", true, escape},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
@@ -214,18 +220,20 @@ TEST_F(TuneTest, ItsBoxNeverKeepsTheWindowFromClosing) {
     settle();
     focusTo(*win);
     ASSERT_TRUE(prompter.AllShown());
-    // The click that comes back reads the axis again and shows no second box.
-    for (int again = 0; again < 2; ++again) {
-      SCOPED_TRACE(again);
-      sim.ClearLog();
-      focusTo(T());
-      EXPECT_EQ(Sent(1, "=").size(), 6u);
-      focusTo(*win);
-    }
+    // Coming back reads the axis again and shows no second box.
+    sim.ClearLog();
     focusTo(T());
-    c.close();
+    settled();
+    EXPECT_EQ(Sent(1, "=").size(), 6u);
+    focusTo(*win);
+    if (c.workedElsewhere) QTest::keyClick(win.get(), Qt::Key_Shift);
+    sim.ClearLog();
+    T().activateWindow();
     settle();
+    c.close();
+    settled();
     EXPECT_FALSE(T().isVisible());
+    EXPECT_TRUE(Sent(1, "=").empty()) << "nothing read for the click that closes it";
   }
 
   // Once the operator has worked in another window, coming back tells again.
@@ -236,7 +244,7 @@ TEST_F(TuneTest, ItsBoxNeverKeepsTheWindowFromClosing) {
   QTest::keyClick(win.get(), Qt::Key_Shift);
   ExpectDefaultsBox();
   T().activateWindow();
-  settle();
+  settled();
   EXPECT_TRUE(prompter.AllShown());
   T().close();
   EXPECT_FALSE(T().isVisible());
