@@ -45,8 +45,7 @@ HelpIndexDialog::HelpIndexDialog(QWidget* parent, const HelpSearch& search, cons
     Display();
   });
   connect(topics_, &QListWidget::itemActivated, this, [this]() { Display(); });
-  // Display is an accept-role button: it decides itself whether the dialog closes.
-  disconnect(buttons, &QDialogButtonBox::accepted, nullptr, nullptr);
+  // Display decides itself whether the dialog closes.
   connect(buttons, &QDialogButtonBox::accepted, this, [this]() { Display(); });
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   Typed();
