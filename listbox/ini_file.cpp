@@ -1,5 +1,11 @@
 #include "listbox/ini_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +27,22 @@ std::optional<std::pair<QString, QString>> KeyValue(const QString& line) {
   const int eq = line.indexOf('=');
   if (eq <= 0 || line.trimmed().startsWith(';')) return std::nullopt;
   return std::make_pair(line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
+}
+
+// Writes over the file's own bytes, then cuts it to them.
+bool WriteInPlace(const QByteArray& path, const QByteArray& bytes) {
+  const int fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  for (qsizetype done = 0; ok && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    done += ok ? n : 0;
+  }
+  ok = ok && ::ftruncate(fd, off_t(bytes.size())) == 0 && ::fsync(fd) == 0;
+  return ::close(fd) == 0 && ok;
 }
 
 }  // namespace
@@ -104,10 +126,15 @@ bool IniFile::DeleteSection(const QString& section) {
 }
 
 bool IniFile::Save() const {
-  QDir().mkpath(QFileInfo(path_).absolutePath());
+  const QString folder = QFileInfo(path_).absolutePath();
+  QDir().mkpath(folder);
   QString text;
   for (const auto& l : lines_) text += l + "\n";
   const QByteArray bytes = text.toUtf8();
+  // A folder that takes no new file keeps the file where it is, if that may be written.
+  if (::access(QFile::encodeName(folder).constData(), W_OK) != 0 &&
+      ::access(QFile::encodeName(path_).constData(), W_OK) == 0)
+    return WriteInPlace(QFile::encodeName(path_), bytes);
   QSaveFile f(path_);
   if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
   // QSaveFile commits after a failed flush of its buffer: every write and

@@ -111,13 +111,15 @@ bool PicturePropPage::LoadFile(const QString& path) {
     return false;
   }
   QImageReader reader(path);
+  // A file's name may lie about what it holds: its bytes decide.
+  reader.setDecideFormatFromContent(true);
+  const QByteArray format = reader.format();  // read() forgets it
   const QImage image = reader.read();
   if (image.isNull()) {
     SetStatus("Cannot load " + path + ": " + reader.errorString() + ".");
     return false;
   }
-  const QString suffix = info.suffix().toLower();
-  const bool icon = suffix == "ico" || suffix == "cur" || reader.format() == "ico" || reader.format() == "cur";
+  const bool icon = format == "ico" || format == "cur";
   const int id = property_->currentData().toInt();
   pending_[id] = icon ? Picture::Icon(image) : Picture::Bitmap(image);
   changed_[id] = true;

@@ -119,8 +119,17 @@ bool CF_Form::Open(int node) {
   for (int i = 0; i < kConfigBoxes; ++i) CF_Box[size_t(i)]->setText(talvero::ToQ(view.boxes[size_t(i)]));
   CF_OK->setEnabled(readOk_);
   DoSpec->setEnabled(true);
-  if (!readOk_) Inform(kReadFailed);
+  tellReadFailed_ = !readOk_;
   return true;
+}
+
+void CF_Form::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (!tellReadFailed_) return;
+  tellReadFailed_ = false;
+  QTimer::singleShot(0, this, [this]() {
+    if (isVisible()) Inform(kReadFailed);
+  });
 }
 
 ConfigView CF_Form::View() const {

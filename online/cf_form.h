@@ -50,6 +50,10 @@ class CF_Form : public QDialog {
   // Closing the window is "Exit Configure".
   void reject() override;
 
+ protected:
+  // A read that failed is told once the dialog it speaks of shows.
+  void showEvent(QShowEvent* e) override;
+
  private:
   void Capture();
   // After a write that failed: another name, as often as the user asks.
@@ -58,6 +62,7 @@ class CF_Form : public QDialog {
 
   MainWin& win_;
   int node_ = 0;
+  bool tellReadFailed_ = false;
   bool readOk_ = false;
   ConfigWords read_;
 };

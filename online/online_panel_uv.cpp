@@ -117,6 +117,17 @@ void OnlinePanel::AddUV_Click() {
     return;
   }
   RefreshUV();
+  // The drive acknowledges a name it refuses too: only its list tells.
+  const QListWidget& names = *win_.StatStrip->UV_Select;
+  bool listed = false, silent = false;
+  for (int i = 0; i < names.count(); ++i) {
+    const QListWidgetItem* it = names.item(i);
+    silent = silent || !(it->flags() & Qt::ItemIsSelectable);  // the line that says it does not answer
+    listed = listed || it->text().toStdString() == check.name;
+  }
+  if (!listed && !silent)
+    ask.Message({"The drive did not keep the variable " + check.name + ".", kUVDefineTitle, talvero::Buttons::Ok,
+                 talvero::Icon::None, 0});
 }
 
 void OnlinePanel::DeleteUV_Click() {

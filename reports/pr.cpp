@@ -132,7 +132,7 @@ void PR::ShowIt() {
 }
 
 bool PR::PrintRTF(int leftMargin, int topMargin, int rightMargin, int bottomMargin) {
-  talvero::PrintJob job(windowTitle());
+  talvero::PrintJob job(jobTitle_.isEmpty() ? windowTitle() : jobTitle_);
   if (!job) {
     printFailed_ = true;
     talvero::ThePrompter().Critical(job.Failure());

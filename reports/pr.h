@@ -40,6 +40,10 @@ class PR : public QDialog, public RtfWriter {
   void File_Save_Click();
   void File_Copy_Click();
 
+  // What the next print jobs are called (the PDF's title); the window's
+  // title when none was given.
+  void SetJobTitle(const QString& title) { jobTitle_ = title; }
+
   // A print run that could not print: the report dialog stops it.
   bool PrintFailed() const { return printFailed_; }
   void ClearPrintFailed() { printFailed_ = false; }
@@ -58,6 +62,7 @@ class PR : public QDialog, public RtfWriter {
   void resizeEvent(QResizeEvent* e) override;
 
  private:
+  QString jobTitle_;
   void LayoutStep();
 
   int lineWidth_ = 0;

@@ -195,6 +195,10 @@ std::vector<std::string> PrintApp::Process(F&& section) {
       left.push_back(items_[size_t(i)]);
       continue;
     }
+    // Each section's job is called by what was chosen from the list.
+    std::string from = "Node " + std::to_string(win_.CurNode);
+    if (win_.AppSelected && win_.CurApplic) from = win_.CurApplic->Name.substr(win_.CurApplic->Name.rfind('/') + 1);
+    Report().SetJobTitle(QString::fromStdString("Talvero - " + from + " - " + items_[size_t(i)]));
     going = section(items_[size_t(i)]);
     if (Report().PrintFailed()) break;  // told once; the rest would fail alike
   }

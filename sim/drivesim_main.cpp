@@ -18,9 +18,11 @@ void Usage() {
                "usage: talvero-drivesim --drives 1:RHO,2:TAU,5:PSI [--paced] [--modem|--node0]\n"
                "                        [--corrupt RATE] [--drop RATE] [--seed N] [--verbose]\n"
                "                        [--silent NODE[:AFTER[:MS]]]... [--fault NODE:CODE[,...]]\n"
+               "                        [--untuned NODE]...\n"
                "  a family may carry a model prefix: 7:PHI/KZ\n"
                "  --silent: the drive answers AFTER requests, then nothing for MS ms (for good\n"
                "            without MS); --fault raises fault CODE (0..29) at the start;\n"
+               "  --untuned: loop gains the tuning wizard does not recognise;\n"
                "  ending the program hangs the line up, as a pulled adapter does\n");
 }
 
@@ -34,6 +36,7 @@ int main(int argc, char** argv) {
   unsigned seed = 12345;
   double corrupt = 0, drop = 0;
   std::vector<std::string> silences, faults;
+  std::vector<int> untuned;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--drives" && i + 1 < argc) {
@@ -56,6 +59,8 @@ int main(int argc, char** argv) {
       silences.push_back(argv[++i]);
     } else if (a == "--fault" && i + 1 < argc) {
       faults.push_back(argv[++i]);
+    } else if (a == "--untuned" && i + 1 < argc) {
+      untuned.push_back(std::atoi(argv[++i]));
     } else if (a == "--verbose") {
       verbose = true;
     } else {
@@ -72,7 +77,15 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  for (int node : untuned) {
+    if (!line.HasDrive(node)) {
+      error = "--untuned " + std::to_string(node) + ": no drive at that node";
+      break;
+    }
+    line.Drive(node).SetUntunedLoop();
+  }
   for (const std::string& spec : silences) {
+    if (!error.empty()) break;
     if (!AddSilence(line, spec, &error)) break;
   }
   for (const std::string& spec : faults) {

@@ -83,6 +83,12 @@ SimDrive::SimDrive(int node, Family family) : node_(node), family_(family) {
   Initialise();
 }
 
+void SimDrive::SetUntunedLoop() {
+  vars_.Set("KP", "10");
+  vars_.Set("KI", "0.5");
+  vars_.Set("KF", "0");
+}
+
 void SimDrive::Initialise() {
   name_ = "AXIS" + std::to_string(node_);
   vars_.LoadDefaults(family_);

@@ -85,6 +85,9 @@ class SimDrive {
   const VariableTable& Vars() const { return vars_; }
   std::optional<std::string> Value(const std::string& name) const { return vars_.Text(name); }
   void SetValue(const std::string& name, const std::string& text) { vars_.Set(name, text); }
+  // Loop gains the tuning wizard cannot read back as its sliders, as a
+  // drive nobody tuned holds them.
+  void SetUntunedLoop();
   // The value the drive reports for a name or an expression.
   std::optional<double> EvaluateText(const std::string& expr) const;
 

@@ -83,7 +83,8 @@ void VariableTable::LoadDefaults(Family f) {
       {"IN", "0", 0, 511, true},          {"HWE", "1", 0, 1, true},
       {"FOLD", "0", 0, 1, true},          {"RSTI", "0", 0, 1, true},
   };
-  // Parameters and writable variables with their limits.
+  // Parameters and writable variables with their limits. The loop gains are
+  // what the tuning wizard's defaults write for this inertia.
   static const Def kParams[] = {
       {"SWE", "0", 0, 1, false},           {"TPOS", "0", -1e9, 1e9, false},
       {"RUNV", "0", -1e6, 1e6, false},     {"OUT", "0", 0, 4095, false},
@@ -91,11 +92,11 @@ void VariableTable::LoadDefaults(Family f) {
       {"OUT0", "0", 0, 4095, false},       {"OUT1", "0", 0, 4095, false},
       {"TR", "1", -1e6, 1e6, false},       {"UU", "5", 0, 6, false},
       {"TTR", "1", -1e6, 1e6, false},      {"TUU", "5", 0, 6, false},
-      {"KP", "10", 0, 1000, false},        {"KI", "0.5", 0, 1000, false},
+      {"KP", "0.004398226", 0, 1000, false}, {"KI", "0.2356192", 0, 1000, false},
       {"KD", "0", 0, 1000, false},         {"KV", "1", 0, 1000, false},
       {"IRMS", "2.5", 0, 50, false},       {"IPEAK", "7.5", 0, 150, false},
       {"MRES", "1.2", 0, 100, false},      {"MIND", "2.4", 0, 1000, false},
-      {"EPPR", "4000", 0, 1048576, false}, {"PPG", "4", 2, 64, false},
+      {"EPPR", "4000", 0, 1048576, false}, {"PPG", "5", 2, 64, false},
       {"ACC", "1000", 0, 1e7, false},      {"DEC", "1000", 0, 1e7, false},
       {"MAXV", "3000", 0, 100000, false},  {"IOCW", "0", 0, 65535, false},
       {"CM", "0", 0, 7, false},            {"FEED", "0", 0, 3, false},
@@ -103,7 +104,7 @@ void VariableTable::LoadDefaults(Family f) {
       {"MPOL", "8", 2, 64, false},         {"INER", "0.0001", 0, 100, false},
       {"BSPD", "3000", 0, 100000, false},  {"RRES", "0.5", 0, 1000, false},
       {"RFLX", "0.1", 0, 100, false},      {"MFLX", "0.1", 0, 100, false},
-      {"KT", "0.5", 0, 100, false},        {"KF", "0", 0, 1000, false},
+      {"KT", "0.5", 0, 100, false},        {"KF", "0.8", 0, 1000, false},
       {"REAL", "0", 0, 1, false},          {"FSV", "3000", 0, 100000, false},
       {"PET", "0.001", 0, 100, false},     {"SPPR", "200", 1, 1000000, false},
       {"OSPD", "20000", 0, 1000000, false}, {"DCM", "0", 0, 1, false},

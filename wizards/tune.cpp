@@ -2,8 +2,10 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QShowEvent>
 #include <QGridLayout>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
+#include <QTimer>
 #include <QWindow>
 
 #include "mainwin/main_win.h"
@@ -55,6 +58,8 @@ Tune::Tune(MainWin& win, QWidget* parent) : QWidget(parent, Qt::Tool), win_(win)
   setObjectName("Tune");
   setWindowTitle("Tuning Wizard");
   Build();
+  activation_.setSingleShot(true);
+  connect(&activation_, &QTimer::timeout, this, [this]() { Settled(); });
   // The operator went to another window: a later activation is a return.
   connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* w) {
     if (w && w != windowHandle()) skipActivation_ = false;
@@ -137,6 +142,8 @@ bool Tune::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate && isVisible()) {
     if (skipActivation_)
       skipActivation_ = false;
+    else if (e->spontaneous())
+      SettleThenActivate();
     else
       Form_Activate();
   }
@@ -152,8 +159,57 @@ void Tune::showEvent(QShowEvent* e) {
   if (isVisible()) skipActivation_ = true;
 }
 
+void Tune::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(e);
+}
+
+void Tune::SettleThenActivate() {
+  activation_.start(kActivationSettleMs);
+  WatchInput();
+}
+
+void Tune::ActivateNow() {
+  if (!activation_.isActive()) return;
+  activation_.stop();
+  Settled();
+}
+
+void Tune::Settled() {
+  WatchInput();
+  if (isVisible()) Form_Activate();
+}
+
+bool Tune::eventFilter(QObject* o, QEvent* e) {
+  const bool press = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress;
+  if (!press || !o->isWidgetType() || QApplication::activeModalWidget()) return QWidget::eventFilter(o, e);
+  if (static_cast<QWidget*>(o)->window() == this) {
+    // The operator works in the window: it reads first. Escape closes it unread.
+    const bool escape = e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape;
+    if (!escape) ActivateNow();
+  } else if (boxShown_) {
+    // Only the operator's own click or key in another window counts as
+    // leaving this one; the focus a window manager moves about does not.
+    boxShown_ = false;
+    WatchInput();
+  }
+  return QWidget::eventFilter(o, e);
+}
+
+void Tune::WatchInput() {
+  if (boxShown_ || activation_.isActive())
+    qApp->installEventFilter(this);
+  else
+    qApp->removeEventFilter(this);
+}
+
 void Tune::hideEvent(QHideEvent* e) {
-  skipActivation_ = false;
+  skipActivation_ = boxShown_ = false;
+  activation_.stop();
+  WatchInput();
   QWidget::hideEvent(e);
 }
 
@@ -165,6 +221,13 @@ void Tune::Boxed(const std::function<void()>& show) {
 
 void Tune::Box(const std::string& text) {
   Boxed([&text]() { talvero::ThePrompter().Plain(text); });
+}
+
+void Tune::ReadingBox(const std::string& text) {
+  if (boxShown_) return;
+  boxShown_ = isVisible();
+  WatchInput();
+  Box(text);
 }
 
 void Tune::SetSlider(QSlider* s, int value) {
@@ -234,7 +297,7 @@ void Tune::LoadValues() {
   KI = ki;
   PPG = float(rt::Val(PosGain->text().toStdString()));
   if (!(INER > 0)) {
-    Box("Bad inertia value loaded in the axis.\nPlease set the inertia to a valid value.");
+    ReadingBox("Bad inertia value loaded in the axis.\nPlease set the inertia to a valid value.");
     hide();
     return;
   }
@@ -245,7 +308,7 @@ void Tune::LoadValues() {
   SetSlider(Response, s.response);
   if (!s.recognised) {
     Def_Click();
-    Box("Could not recoconize tuning values from the axis.\nDefaults loaded.");
+    ReadingBox("Could not recoconize tuning values from the axis.\nDefaults loaded.");
   }
 }
 

@@ -4,6 +4,7 @@
 // selected axis afresh, "Change" writes KP, KI, KF and PPG through the
 // servo wizard's ChP. It acts on servo axes only: on no axis or a stepper
 // it reads and writes nothing.
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -25,6 +26,8 @@ class Tune : public QWidget {
   Q_OBJECT
  public:
   explicit Tune(MainWin& win, QWidget* parent = nullptr);
+  // How long a return waits for a close that may follow it.
+  static constexpr int kActivationSettleMs = 300;
 
   void Form_Start() {}
   void Form_Activate();
@@ -58,6 +61,8 @@ class Tune : public QWidget {
  protected:
   bool event(QEvent* e) override;
   void showEvent(QShowEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
   void hideEvent(QHideEvent* e) override;
 
  private:
@@ -70,6 +75,15 @@ class Tune : public QWidget {
   void EnableInputs(bool on);
   // A box of ours: the activation that follows its closing reads nothing.
   void Box(const std::string& text);
+  // A box the reading shows, once until the operator leaves and returns.
+  void ReadingBox(const std::string& text);
+  // A return through the window system reads once it has settled: the click
+  // on the close button activates the window before it closes it, and a box
+  // then would keep it open.
+  void SettleThenActivate();
+  void ActivateNow();
+  void Settled();
+  void WatchInput();
   void Boxed(const std::function<void()>& show);
   void ShowUnread(const std::string& notAnswering, int node);
 
@@ -80,6 +94,12 @@ class Tune : public QWidget {
   // The next activation is no return of the operator: it follows our own
   // showing or a box of ours closing. Cleared when another window gets focus.
   bool skipActivation_ = false;
+  // A reading's box showed. A window manager gives the focus to the main
+  // window when it closes, so the click that comes back (the close button's
+  // too) would show it again and the window could never be closed: no
+  // reading shows one again until the operator worked in another window.
+  bool boxShown_ = false;
+  QTimer activation_;
   struct Snapshot {
     QString posGain;
     int simuPL = 0, damping = 0, feedForward = 0, response = 0;

@@ -201,6 +201,43 @@ TEST(PropertySheet, OkAppliesAndARefusalKeepsTheSheetOnItsPage) {
   EXPECT_EQ(sheet.result(), QDialog::Accepted);
 }
 
+// What a picture is comes from its bytes, whatever its file is called; the
+// mouse icon takes icons only.
+TEST(PropertySheet, APicturesTypeIsWhatItsFileHolds) {
+  QTemporaryDir dir;
+  const QImage image = Checker(16, Qt::blue);
+  const struct Case {
+    const char* file;
+    const char* format;
+    Picture::Type type;
+  } cases[] = {
+      {"fake.ico", "PNG", Picture::Type::Bitmap},
+      {"real.ico", "ICO", Picture::Type::Icon},
+      {"icon.png", "ICO", Picture::Type::Icon},
+      {"dots.bmp", "BMP", Picture::Type::Bitmap},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const QString path = dir.path() + "/" + c.file;
+    ASSERT_TRUE(image.save(path, c.format));
+    auto ctrl = MakeControl();
+    PropertySheet sheet(ctrl.get());
+    auto* picture = PageOf<PicturePropPage>(sheet);
+    picture->PropertyName()->setCurrentText("MouseIcon");
+    ASSERT_TRUE(picture->LoadFile(path)) << picture->Status().toStdString();
+    const bool icon = c.type == Picture::Type::Icon;
+    EXPECT_EQ(picture->Apply(), icon);
+    const PicturePtr p = ctrl->GetProperty(kDispMouseIcon).value.value<PicturePtr>();
+    if (icon) {
+      ASSERT_TRUE(p);
+      EXPECT_EQ(p->type, Picture::Type::Icon);
+    } else {
+      EXPECT_TRUE(!p || p->type == Picture::Type::Empty) << "not stored";
+      EXPECT_EQ(picture->Status(), "MouseIcon: The MouseIcon property must be an Icon.");
+    }
+  }
+}
+
 TEST(PropertySheet, PagesTellWhatTheyCannotTake) {
   auto c = MakeControl();
   QTemporaryDir dir;

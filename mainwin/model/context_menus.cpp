@@ -90,7 +90,10 @@ ContextMenu DriveMenu(const ContextMenuInput& in) {
   ContextMenu m{"AAMenu", {}};
   m.items.push_back(Item("AA_Firm", "Firmware Information..."));
   m.items.push_back(Literal("AA_Free", in.freeText ? in.freeText(n) : ""));
-  m.items.push_back(Literal("AA_Serial", "S/N : " + (in.serial ? in.serial(n) : std::string())));
+  const std::string serial = in.serial ? in.serial(n) : std::string();
+  ContextMenuItem serialLine = Literal("AA_Serial", "S/N : " + serial);
+  serialLine.visible = !serial.empty();  // a drive that gave none, or did not answer
+  m.items.push_back(serialLine);
   m.items.push_back(Separator());
   m.items.push_back(Item("AA_SDT", "Set Axis Date and Time...", DriveFamily(in, n) != "TAU"));
   m.items.push_back(Item("AA_SetConfig", "Set Axis Configuration...", in.serviceMode));

@@ -559,10 +559,10 @@ TEST_F(MainWinTest, HelpMenuCallsTheHelpWithItsContexts) {
   std::vector<std::pair<int, talvero::HelpWindow>> shown;
   help.SetDisplay([&](const talvero::HelpTopic& t, talvero::HelpWindow w) { shown.emplace_back(t.context, w); });
   std::vector<std::string> searched;
-  help.SetIndexDisplay([&](const std::string& keyword, const std::vector<talvero::HelpIndexEntry>& e)
+  help.SetIndexDisplay([&](const std::string& keyword, const talvero::HelpSearch& search)
                            -> std::optional<int> {
     searched.push_back(keyword);
-    EXPECT_EQ(e.size(), 6u);
+    EXPECT_EQ(search.Topics(keyword).size(), 6u);
     return std::nullopt;
   });
   talvero::SetHelpService(&help);

@@ -124,11 +124,16 @@ TEST_F(CfFormTest, AFailedReadTurnsSetConfigurationOff) {
     win->Answers.Answered(1);  // as the tick finds it between two openings
     sim.ClearLog();
     sim.AddFault(FaultRule::Missing(1, c.lost, -1));
-    prompter.ExpectMessage(
-        "The drive did not answer while its configuration was read. Set Configuration is off; close the dialog and "
-        "open it again.",
-        Answer::Ok);
+    bool overTheDialog = false;
+    prompter
+        .ExpectMessage(
+            "The drive did not answer while its configuration was read. Set Configuration is off; close the dialog "
+            "and open it again.",
+            Answer::Ok)
+        .WhileShown([&]() { overTheDialog = talvero::TheWindowFactory().Existing("CF_Form")->isVisible(); });
     Configure([&](CF_Form& f) {
+      QCoreApplication::processEvents();
+      EXPECT_TRUE(overTheDialog) << "the box comes after the dialog it speaks of";
       EXPECT_FALSE(f.CF_OK->isEnabled());
       f.CF_OK->click();
       EXPECT_TRUE(f.isVisible());

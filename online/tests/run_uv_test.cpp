@@ -250,6 +250,42 @@ TEST_F(UVTest, DefiningANewName) {
   EXPECT_EQ(sim.Drive(4).UserVariableSlot(2), "");
 }
 
+// The drive acknowledges a definition it refuses: its list is what tells.
+TEST_F(UVTest, ANameTheDriveDidNotKeepIsTold) {
+  StartWithThreeDrives();
+  talvero::sim::SimDrive& d = sim.Drive(1);
+  d.SetUserVariableNameLimit(16);
+  ShowVariables("SS1");
+  const std::string kept16 = "ABCDEFGHIJKLMNOP", long17 = kept16 + "Q";
+  const struct Case {
+    const char* what;
+    std::string name;
+    bool fullTable;
+    bool kept;
+  } cases[] = {
+      {"16 characters", kept16, false, true},
+      {"17 characters", long17, false, false},
+      {"no free slot", "LAST", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.fullTable)
+      for (int i = 0; i < 48; ++i) d.DefineUserVariable("F" + std::to_string(i));
+    prompter.ExpectInput("Name of New User Variable?", c.name);
+    if (!c.kept)
+      prompter.ExpectMessage("The drive did not keep the variable " + c.name + ".", Answer::Ok,
+                             "User Variable Define...");
+    sim.ClearLog();
+    panel->AddUV_Click();
+    ASSERT_GE(Sent().size(), 2u);
+    EXPECT_EQ(Sent()[0], "1:I\x04" + c.name);
+    EXPECT_EQ(Sent()[1], "1:V" + c.name);
+    const std::vector<std::string> names = Names();
+    EXPECT_EQ(std::find(names.begin(), names.end(), c.name) != names.end(), c.kept);
+    EXPECT_TRUE(prompter.AllShown());
+  }
+}
+
 TEST_F(UVTest, ANameLeavesRoomForItsValue) {
   StartWithThreeDrives();
   sim.Drive(1).SetUserVariableNameLimit(255);  // a drive that keeps any name it is sent

@@ -137,8 +137,11 @@ TEST_F(SilentReadsTest, ASilentDriveCostsOneFailedRequestAndTheViewSaysSo) {
          win->AAMenu->hide();
        },
        "I\x03", 5,
-       [&] { return win->Item("AA_Free")->text().toStdString() + "|" + win->Item("AA_Serial")->text().toStdString(); },
-       "Node 1 does not answer|S/N : "},
+       [&] {
+         return win->Item("AA_Free")->text().toStdString() + "|" +
+                (win->Item("AA_Serial")->isVisible() ? win->Item("AA_Serial")->text().toStdString() : "no S/N line");
+       },
+       "Node 1 does not answer|no S/N line"},
       {"firmware information",
        [&] {
          Click("#1");

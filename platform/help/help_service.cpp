@@ -20,6 +20,13 @@ std::string Describe(int context) {
 
 HelpService* installed = nullptr;
 
+// A typed number; 0 when the text is none.
+long ParseTopicNumber(const std::string& text) {
+  const std::string t = rt::Trim(text);
+  if (t.empty() || t.size() > 6 || t.find_first_not_of("0123456789") != std::string::npos) return 0;
+  return std::stol(t);
+}
+
 }  // namespace
 
 HelpService::HelpService(std::string directory)
@@ -87,19 +94,31 @@ bool HelpService::ShowHelpPopup(int context) {
 bool HelpService::ShowHelpSearch(const std::string& keyword) {
   const std::optional<HelpFile> file = LoadFor("The help index");
   if (!file) return false;
+  const HelpSearch search(*file);
   if (indexDisplay_) {
-    const std::optional<int> chosen = indexDisplay_(keyword, file->Index(keyword));
+    const std::optional<int> chosen = indexDisplay_(keyword, search);
     if (chosen) ShowFrom(*file, *chosen, HelpWindow::Main, Describe(*chosen));
     return true;
   }
-  const std::optional<std::string> typed = ThePrompter().Input("Search the help for:", HelpWindowTitle({}), keyword);
+  const std::string title = HelpWindowTitle({});
+  const std::optional<std::string> typed = ThePrompter().Input("Search the help for:", title, keyword);
   if (!typed) return false;
-  const std::vector<HelpIndexEntry> entries = file->Index(*typed);
-  if (entries.empty()) {
-    ThePrompter().Info("No help topic is listed under \"" + *typed + "\".");
+  const std::vector<HelpIndexEntry> topics = search.Topics(*typed);
+  if (topics.empty()) {
+    ThePrompter().Info(NoHelpTopicText(*typed));
     return false;
   }
-  return ShowFrom(*file, entries.front().context, HelpWindow::Main, Describe(entries.front().context));
+  size_t pick = 0;
+  if (topics.size() > 1) {
+    std::string list = "Several topics are listed under \"" + *typed + "\". The number of the one to show:";
+    for (size_t i = 0; i < topics.size(); ++i) list += "\n" + std::to_string(i + 1) + "  " + topics[i].title;
+    const std::optional<std::string> number = ThePrompter().Input(list, title, "");
+    if (!number) return false;
+    pick = size_t(ParseTopicNumber(*number));
+    if (pick < 1 || pick > topics.size()) return false;
+    --pick;
+  }
+  return ShowFrom(*file, topics[pick].context, HelpWindow::Main, Describe(topics[pick].context));
 }
 
 std::string HelpWindowTitle(const HelpTopic& topic) {

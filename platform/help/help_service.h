@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/help/help_file.h"
+#include "platform/help/help_search.h"
 
 namespace talvero {
 
@@ -31,16 +32,16 @@ class HelpService {
   static constexpr const char* kFileName = "talvero.help";
 
   using Display = std::function<void(const HelpTopic& topic, HelpWindow window)>;
-  // Shows the index entries for a keyword (as typed so far) and gives back the context the
-  // user picked, or nullopt when they closed it.
-  using IndexDisplay =
-      std::function<std::optional<int>(const std::string& keyword, const std::vector<HelpIndexEntry>& entries)>;
+  // Shows the search with a keyword typed so far: the keywords and the topics listed
+  // under it. Gives back the context the user picked, or nullopt when they closed it.
+  using IndexDisplay = std::function<std::optional<int>(const std::string& keyword, const HelpSearch& search)>;
 
   explicit HelpService(std::string directory);
 
   // Without a display a topic is shown as an information box titled by the topic.
   void SetDisplay(Display display) { display_ = std::move(display); }
-  // Without one the keyword search asks for a keyword with an input box.
+  // Without one the keyword search asks for a keyword with an input box, and with
+  // another for the number of a topic when the keyword lists several.
   void SetIndexDisplay(IndexDisplay display) { indexDisplay_ = std::move(display); }
 
   const std::string& FilePath() const { return path_; }

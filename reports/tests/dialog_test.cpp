@@ -1,6 +1,7 @@
 // The report dialog: what it offers for a drive or an application, the
 // Print button's state, and how Display and Print run the chosen sections.
 #include <QLabel>
+#include <QRegularExpression>
 #include <QPrinter>
 
 #include "reports/tests/report_fixture.h"
@@ -166,6 +167,9 @@ TEST_F(DialogTest, PrintMakesOneJobPerSectionInListOrder) {
   EXPECT_TRUE(first->contains("----- Axis Parameters from:"));
   EXPECT_FALSE(first->contains("Status of"));
   EXPECT_TRUE(RunTool("pdftotext", {printer->JobPath(2), "-"})->contains("----- Status of:"));
+  // Each file is titled by its report, not by the window that shows reports.
+  EXPECT_EQ(printer->Titles(), (QStringList{"Talvero - Node 1 - Parameters", "Talvero - Node 1 - Status"}));
+  EXPECT_TRUE(RunTool("pdfinfo", {printer->JobPath(2)})->contains(QRegularExpression("Title:\\s+Talvero - Node 1 - Status\\n")));
   EXPECT_GE(PdfPages(printer->JobPath(1)), 2) << "the parameters run over pages";
   EXPECT_EQ(PdfPages(printer->JobPath(2)), 1) << "a one-page section gives one page";
   // Each page holds what the one before did not: the parameters' last line is printed.
@@ -309,6 +313,7 @@ TEST_F(DialogTest, ApplicationListsNamedSlotsAndWritesTheChosenProgram) {
   const std::optional<QString> text = RunTool("pdftotext", {printer->JobPath(1), "-"});
   if (!text) GTEST_SKIP() << "poppler-utils not installed";
   EXPECT_TRUE(text->contains("----- Axis Library Program: P1 from:"));
+  EXPECT_EQ(printer->Titles(), QStringList{"Talvero - Line - Pgm: P1"});
 }
 
 }  // namespace

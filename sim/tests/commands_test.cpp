@@ -25,7 +25,8 @@ struct Row {
 class Commands : public ::testing::Test {
  protected:
   void SetUp() override {
-    line.AddDrive(1, Family::RHO);
+    // Gains in whole numbers make the expressions' results plain to read.
+    line.AddDrive(1, Family::RHO).SetUntunedLoop();
     line.AddDrive(4, Family::TAU);
     line.AddDrive(31, Family::PSI);
   }

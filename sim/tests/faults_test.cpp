@@ -50,7 +50,7 @@ TEST_F(Faults, MissingRepliesAreRequestsTheDriveNeverSaw) {
   line.AddFault(FaultRule::Missing(1, ":", 2));
   EXPECT_EQ(Raw(1, ":!KP=20"), "");
   EXPECT_EQ(Raw(1, ":!KP=30"), "");
-  EXPECT_EQ(simtest::Ask(line, 1, "=KP"), simtest::Padded("10"));
+  EXPECT_EQ(simtest::Ask(line, 1, "=KP"), simtest::Padded("0.004398226"));
   EXPECT_EQ(simtest::Ask(line, 1, ":!KP=40"), "\x06");
   EXPECT_EQ(simtest::Ask(line, 1, "=KP"), simtest::Padded("40"));
   auto log = line.Log();

@@ -61,15 +61,15 @@ TEST(TextMode, LinesForTheNodeAnswerWithCarriageReturns) {
   struct Case {
     std::string sent, reply;
   } cases[] = {
-      {"[01]KP\r", "10\r"},
-      {"[01]kp*3\r", "30\r"},
+      {"[01]KP\r", "0.004398226\r"},
+      {"[01]kp*3\r", "0.01319468\r"},
       {"[12]!KP=7\r", "OK\r"},
       {"[12]KP\r", "7\r"},
       {"[12]KP=5000\r", "ERROR\r"},
       {"[01]WHO\r", "RHO KV110c\rAXIS1\r"},
       {"[01]FOO\r", "?\r"},
       {"[05]KP\r", ""},   // nobody there
-      {"[1]KP\r", "10\r"},
+      {"[1]KP\r", "0.004398226\r"},
       {"[001]KP\r", ""},  // not a node text
   };
   for (const Case& c : cases) EXPECT_EQ(Joined(line.Feed(c.sent)), c.reply) << c.sent;

@@ -214,7 +214,7 @@ TEST_F(AxisSetupTest, UnacknowledgedWritesAreNamedAfterTheRun) {
   const auto j = Run();
   EXPECT_EQ(j.size(), 40u) << "the run goes on to its end";
   EXPECT_EQ(Sent(1, ":!PET=0").size(), 1u);
-  EXPECT_EQ(DriveValue(1, "KP"), "10");
+  EXPECT_EQ(DriveValue(1, "KP"), "0.004398226");
 }
 
 TEST_F(AxisSetupTest, MotorRowsFillThePage) {

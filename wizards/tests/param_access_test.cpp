@@ -33,7 +33,7 @@ TEST_F(ParamAccessTest, WritesGoToTheAxisSelectedAtEachCall) {
   win->AxisSelected = false;
   sim.ClearLog();
   EXPECT_FALSE(a.ChP("KP", "9"));
-  EXPECT_EQ(a.Number("KP"), 10);
+  EXPECT_NEAR(a.Number("KP"), 0.004398226, 1e-12);
   EXPECT_TRUE(Sent(1, ":").empty());
   EXPECT_EQ(Sent(1, "="), std::vector<std::string>{"=KP"});
 }

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTest>
+#include <functional>
 
 #include "platform/ui/passing_prompter.h"
 #include "wizards/tests/wizard_fixture.h"
@@ -23,12 +25,14 @@ namespace {
 using talvero::Answer;
 
 // Each box as a real window over the tuning window: it takes the focus
-// while it shows and gives it back when it closes, as a message box does.
+// while it shows and, when it closes, gives it to the window that had it,
+// or to another one, as a window manager may.
 class WindowedPrompter : public talvero::PassingPrompter {
  public:
-  using PassingPrompter::PassingPrompter;
+  explicit WindowedPrompter(talvero::Prompter& inner, QWidget* focusAfter = nullptr)
+      : PassingPrompter(inner), focusAfter_(focusAfter) {}
   Answer Message(const talvero::MessageBox& box) override {
-    QWidget* back = QApplication::activeWindow();
+    QWidget* back = focusAfter_ ? focusAfter_ : QApplication::activeWindow();
     QWidget w;
     w.show();
     w.activateWindow();
@@ -39,6 +43,9 @@ class WindowedPrompter : public talvero::PassingPrompter {
     QCoreApplication::processEvents();
     return a;
   }
+
+ private:
+  QWidget* focusAfter_;
 };
 using talvero::sim::FaultRule;
 
@@ -128,10 +135,9 @@ TEST_F(TuneTest, GainsReadBackAsSliders) {
   }
 }
 
-TEST_F(TuneTest, DriveAtItsDefaultsLoadsTheDefaultsAndChangeWritesThem) {
+TEST_F(TuneTest, SimulatedDriveReadsBackAsTheDefaultsAndChangeWritesThem) {
   ASSERT_TRUE(Begin());
   Click("#1");
-  ExpectDefaultsBox();
   Open();
   EXPECT_TRUE(wizards::TuneVisible());
   EXPECT_EQ(T().windowTitle(), "Tuning Wizard (Node 1)");
@@ -154,6 +160,7 @@ TEST_F(TuneTest, DriveAtItsDefaultsLoadsTheDefaultsAndChangeWritesThem) {
 
 TEST_F(TuneTest, ClosingItsOwnBoxIsNoReturnOfTheOperator) {
   ASSERT_TRUE(Begin());
+  sim.Drive(1).SetUntunedLoop();
   WindowedPrompter boxes(prompter);
   Click("#1");
   ExpectDefaultsBox();
@@ -167,12 +174,81 @@ TEST_F(TuneTest, ClosingItsOwnBoxIsNoReturnOfTheOperator) {
   other.show();
   other.activateWindow();
   QCoreApplication::processEvents();
+  QTest::mouseClick(&other, Qt::LeftButton);
   sim.ClearLog();
   ExpectDefaultsBox();
   T().activateWindow();
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  QTest::qWait(wizards::Tune::kActivationSettleMs + 100);  // once the return has settled
   EXPECT_EQ(Sent(1, "=").size(), 6u);
   T().hide();
+}
+
+// Under a window manager the focus goes to the main window when the box
+// closes, and a click on the tuning window's close button activates the
+// window before it closes it.
+TEST_F(TuneTest, ItsBoxNeverKeepsTheWindowFromClosing) {
+  ASSERT_TRUE(Begin());
+  sim.Drive(1).SetUntunedLoop();
+  win->show();
+  WindowedPrompter boxes(prompter, win.get());
+  Click("#1");
+  const auto settle = []() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  };
+  const auto settled = []() { QTest::qWait(wizards::Tune::kActivationSettleMs + 100); };
+  const auto focusTo = [&](QWidget& w) {
+    w.activateWindow();
+    settle();
+    ASSERT_EQ(QApplication::activeWindow(), &w);
+  };
+  const std::function<void()> closeButton = [this]() { T().close(); };
+  const std::function<void()> escape = [this]() { QTest::keyClick(&T(), Qt::Key_Escape); };
+  struct Case {
+    const char* how;
+    bool workedElsewhere;  // the operator clicked or typed in the main window first
+    std::function<void()> close;
+  } cases[] = {
+      {"close button", false, closeButton},
+      {"Escape", false, escape},
+      {"close button after working in the main window", true, closeButton},
+      {"Escape after working in the main window", true, escape},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    ExpectDefaultsBox();
+    Open();
+    settle();
+    focusTo(*win);
+    ASSERT_TRUE(prompter.AllShown());
+    // Coming back reads the axis again and shows no second box.
+    sim.ClearLog();
+    focusTo(T());
+    settled();
+    EXPECT_EQ(Sent(1, "=").size(), 6u);
+    focusTo(*win);
+    if (c.workedElsewhere) QTest::keyClick(win.get(), Qt::Key_Shift);
+    sim.ClearLog();
+    T().activateWindow();
+    settle();
+    c.close();
+    settled();
+    EXPECT_FALSE(T().isVisible());
+    EXPECT_TRUE(Sent(1, "=").empty()) << "nothing read for the click that closes it";
+  }
+
+  // Once the operator has worked in another window, coming back tells again.
+  ExpectDefaultsBox();
+  Open();
+  settle();
+  focusTo(*win);
+  QTest::keyClick(win.get(), Qt::Key_Shift);
+  ExpectDefaultsBox();
+  T().activateWindow();
+  settled();
+  EXPECT_TRUE(prompter.AllShown());
+  T().close();
+  EXPECT_FALSE(T().isVisible());
+  win->hide();
 }
 
 TEST_F(TuneTest, OpensOverTheMainWindowAndWhollyOnTheScreen) {
@@ -193,7 +269,6 @@ TEST_F(TuneTest, OpensOverTheMainWindowAndWhollyOnTheScreen) {
     talvero::TheWindowFactory().Destroy("Tune");  // a window opens afresh
     win->move(area.bottomRight() + c.mainAt);
     Click("#1");
-    ExpectDefaultsBox();
     Open();
     ASSERT_TRUE(T().isVisible());
     const QRect tune = T().frameGeometry();
@@ -289,7 +364,6 @@ TEST_F(TuneTest, FollowsTheTreeAndLeavesStepperAndNonAxesAlone) {
   for (auto [n, v] : kSetUp) Store(1, {{n, v}});
   Store(1, {{"KI", "104.7198"}, {"KP", "0.293215"}});
   Click("#1");
-  ExpectDefaultsBox();
   Open();
   EXPECT_EQ(T().windowTitle(), "Tuning Wizard (Node 1)");
 
@@ -313,7 +387,6 @@ TEST_F(TuneTest, FollowsTheTreeAndLeavesStepperAndNonAxesAlone) {
   }
   // Back on a servo axis the window works again.
   Click("#3");
-  ExpectDefaultsBox();
   T().Form_Activate();
   EXPECT_EQ(T().windowTitle(), "Tuning Wizard (Node 3)");
   EXPECT_TRUE(T().Set->isEnabled());

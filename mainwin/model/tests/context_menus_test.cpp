@@ -91,10 +91,14 @@ TEST_F(ContextMenus, DriveMenuFollowsFamilyAndServiceMode) {
             "--\n"
             "AA_Zap \"Clear Programs and Parameters\"\n"
             "AA_KillUV \"Delete All User Variables\"\n");
+  // No serial number (or no answer): no "S/N :" line.
+  in.serial = [](int n) { return n == 4 ? std::string() : "SN" + std::to_string(n); };
+  EXPECT_FALSE(ContextMenuFor(in).value().Find("AA_Serial")->visible);
   in.serviceMode = true;
   in.selKey = "#1";
   in.curNode = 1;
   const ContextMenu m = ContextMenuFor(in).value();
+  EXPECT_TRUE(m.Find("AA_Serial")->visible);
   EXPECT_TRUE(m.Find("AA_SDT")->enabled);
   EXPECT_TRUE(m.Find("AA_SetConfig")->enabled);
   EXPECT_TRUE(m.Find("AA_FILE2MEM")->enabled);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sys/stat.h>
 
 #include "platform/help/help_service.h"
@@ -168,9 +169,9 @@ TEST_F(Help, TheIndexDisplayGetsTheEntriesAndShowsThePick) {
   HelpService help = Service();
   std::vector<std::string> offered;
   std::optional<int> pick;
-  help.SetIndexDisplay([&](const std::string& keyword, const std::vector<talvero::HelpIndexEntry>& entries) {
+  help.SetIndexDisplay([&](const std::string& keyword, const talvero::HelpSearch& search) {
     offered.push_back(keyword);
-    for (const auto& e : entries) offered.push_back(e.keyword + "@" + std::to_string(e.context));
+    for (const auto& e : search.File().Index(keyword)) offered.push_back(e.keyword + "@" + std::to_string(e.context));
     return pick;
   });
 
@@ -192,17 +193,57 @@ TEST_F(Help, TheIndexDisplayGetsTheEntriesAndShowsThePick) {
   EXPECT_TRUE(prompter_.AllShown());
 }
 
-TEST_F(Help, WithoutAnIndexDisplayTheSearchAsksForAKeyword) {
+// The user picks among the topics a word lists: one opens at once, none is
+// told, several are listed to choose from.
+TEST_F(Help, TheSearchListsTheTopicsOfAWord) {
+  WriteHelp();
+  const std::optional<talvero::HelpFile> file = Service().Load();
+  ASSERT_TRUE(file);
+  const talvero::HelpSearch search(*file);
+  const struct Case {
+    const char* typed;
+    std::vector<std::string> keywords;
+    std::vector<int> topics;
+  } cases[] = {
+      {"move", {"move"}, {1005}},
+      {"ev", {"events", "events on input"}, {8003, 1401}},
+      {"input", {"events on input"}, {1401}},
+      {"m", {"motion", "move"}, {1005}},  // two keywords of one topic: listed once
+      {"zzz", {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(search.Keywords(c.typed), c.keywords);
+    std::vector<int> topics;
+    for (const auto& t : search.Topics(c.typed)) topics.push_back(t.context);
+    EXPECT_EQ(topics, c.topics);
+    EXPECT_EQ(search.OnlyTopic(c.typed), c.topics.size() == 1 ? std::optional<int>(c.topics[0]) : std::nullopt);
+  }
+}
+
+TEST_F(Help, WithoutAnIndexDisplayTheSearchAsksForAKeywordAndATopic) {
   WriteHelp();
   HelpService help = Service();
-  prompter_.ExpectInput("Search the help for:", std::string("Events"))
+  const std::string several =
+      "Several topics are listed under \"Events\". The number of the one to show:\n"
+      "1  Working with Events\n2  On Input";
+  prompter_.ExpectInput("Search the help for:", std::string("Move"))
+      .ExpectInput("Search the help for:", std::string("Events"))
+      .ExpectInput(several, std::string("2"))
+      .ExpectInput("Search the help for:", std::string("Events"))
+      .ExpectInput(several, std::nullopt)
+      .ExpectInput("Search the help for:", std::string("Events"))
+      .ExpectInput(several, std::string("3"))
       .ExpectInput("Search the help for:", std::nullopt)
       .ExpectInput("Search the help for:", std::string("zzz"))
       .ExpectMessage("No help topic is listed under \"zzz\".", Answer::Ok);
-  EXPECT_TRUE(help.ShowHelpSearch());  // the exact keyword wins over "events on input"
+  EXPECT_TRUE(help.ShowHelpSearch());   // one topic: opened
+  EXPECT_TRUE(help.ShowHelpSearch());   // two: the user picks the second
+  EXPECT_FALSE(help.ShowHelpSearch());  // cancelled
+  EXPECT_FALSE(help.ShowHelpSearch());  // no such number
   EXPECT_FALSE(help.ShowHelpSearch());
   EXPECT_FALSE(help.ShowHelpSearch());
-  EXPECT_EQ(shown_, (std::vector<std::string>{"8003 Working with Events:Events text.@0"}));
+  EXPECT_EQ(shown_, (std::vector<std::string>{"1005 Move:Moves the axis.@0", "1401 On Input:When an input changes.@0"}));
   EXPECT_TRUE(prompter_.AllShown());
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/qt/help_viewer.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPointer>
@@ -7,6 +8,7 @@
 #include <QVBoxLayout>
 #include <map>
 
+#include "platform/ui/qt/help_index_dialog.h"
 #include "platform/ui/qt/plain_text.h"
 
 namespace talvero {
@@ -47,8 +49,25 @@ void InstallQtHelpDisplay(HelpService& help, QWidget* parent) {
   QPointer<QWidget> owner(parent);
   help.SetDisplay([viewers, owner](const HelpTopic& topic, HelpWindow window) {
     QPointer<HelpViewer>& v = (*viewers)[window];
-    if (!v) v = new HelpViewer(owner, window);
+    // Asked from a modal dialog, the viewer must belong to it: the dialog
+    // blocks every other window, a viewer of the main window among them.
+    QWidget* parent = QApplication::activeModalWidget();
+    if (!parent) parent = owner;
+    if (!v) {
+      v = new HelpViewer(parent, window);
+    } else if (v->parentWidget() != parent) {
+      const QRect at = v->geometry();
+      v->hide();
+      v->setParent(parent, v->windowFlags());
+      v->setGeometry(at);
+    }
     v->ShowTopic(topic);
+  });
+  help.SetIndexDisplay([owner](const std::string& keyword, const HelpSearch& search) -> std::optional<int> {
+    QWidget* parent = QApplication::activeModalWidget();
+    HelpIndexDialog dialog(parent ? parent : owner.data(), search, ToQ(keyword));
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.Chosen();
   });
 }
 

@@ -2,11 +2,14 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -153,7 +156,19 @@ std::optional<uint32_t> QtPrompter::PickColour(uint32_t initialRgb) {
 
 bool QtPrompter::PrinterSetup() {
   QPrintDialog dlg(&SetupPrinter(), Parent());
-  return dlg.exec() == QDialog::Accepted;
+  // The dialog sets the printer up; it prints nothing.
+  dlg.setWindowTitle("Print Setup");
+  if (auto* box = dlg.findChild<QDialogButtonBox*>())
+    if (QPushButton* ok = box->button(QDialogButtonBox::Ok)) ok->setText("OK");
+  // The file to print into starts in the working folder and stays what the
+  // user last chose, for as long as the program runs.
+  static QString fileChosen;
+  auto* file = dlg.findChild<QLineEdit*>("filename");
+  if (file && SetupPrinter().outputFileName().isEmpty())
+    file->setText(fileChosen.isEmpty() ? QDir::current().filePath("print.pdf") : fileChosen);
+  if (dlg.exec() != QDialog::Accepted) return false;
+  if (file && !file->text().isEmpty()) fileChosen = file->text();
+  return true;
 }
 
 }  // namespace talvero

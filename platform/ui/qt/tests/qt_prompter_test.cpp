@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDir>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
@@ -177,6 +178,44 @@ TEST(QtPrompter, PrinterSetupIsFalseWhenCancelled) {
   });
   EXPECT_FALSE(p.PrinterSetup());
   EXPECT_TRUE(sawDialog);
+}
+
+// Print Setup sets up and prints nothing: its title and button say so. The
+// file to print into starts in the working folder and keeps the user's choice.
+TEST(QtPrompter, PrintSetupSaysSetUpAndKeepsTheFileChosen) {
+  QTemporaryDir dir;
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.path()));
+  SetupPrinter().setOutputFormat(QPrinter::NativeFormat);
+  SetupPrinter().setOutputFileName("");
+  QtPrompter p;
+  const QString chosen = dir.path() + "/chosen.pdf";
+  struct Seen {
+    QString title, button, file;
+  };
+  const auto open = [&](const QString& type, bool accept) {
+    Seen seen;
+    WhenModal([&](QWidget* w) {
+      seen.title = w->windowTitle();
+      if (auto* box = w->findChild<QDialogButtonBox*>()) seen.button = box->button(QDialogButtonBox::Ok)->text();
+      auto* name = w->findChild<QLineEdit*>("filename");
+      ASSERT_NE(name, nullptr);
+      seen.file = name->text();
+      if (!type.isEmpty()) name->setText(type);
+      if (accept) qobject_cast<QDialog*>(w)->accept();
+      else qobject_cast<QDialog*>(w)->reject();
+    });
+    EXPECT_EQ(p.PrinterSetup(), accept);
+    return seen;
+  };
+  const Seen first = open(chosen, true);
+  EXPECT_EQ(first.title, "Print Setup");
+  EXPECT_EQ(first.button, "OK");
+  EXPECT_EQ(first.file, QDir(dir.path()).filePath("print.pdf"));
+  SetupPrinter().setOutputFormat(QPrinter::NativeFormat);  // a printer chosen after all
+  SetupPrinter().setOutputFileName("");
+  EXPECT_EQ(open("", false).file, chosen) << "kept for the run";
+  QDir::setCurrent(before);
 }
 
 // Print Setup as a user does it: "Print to File (PDF)" and a file name.
