@@ -35,8 +35,9 @@ bool DriveRead::BeforeRetry(int n) {
   if (pumping_) return true;  // a request of a handler that runs between this read's tries
   if (ended_ || win_.Answers.Silent(n)) return false;
   ++attempt_;
-  if (!options_.tick && n == node_) {
+  if (n == node_ && (!options_.tick || node_ == win_.CurNode)) {
     // Told as it happens: the count is painted by the events that follow.
+    // The tick counts aloud only for the drive selected, whose panel it is.
     win_.Mon1[1]->setText(QString::fromStdString(Trying(n, attempt_, win_.Link.Retries)));
     win_.Mon1[2]->clear();
     shownTries_ = true;

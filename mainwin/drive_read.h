@@ -34,7 +34,8 @@ class DriveRead {
     // A further end of the read the caller knows of, asked after each pump.
     std::function<bool()> ended;
     // The status tick: a drive known silent is asked without waiting (a probe
-    // whose reply a later tick takes), and the tries are not counted aloud.
+    // whose reply a later tick takes), and only the selected drive's tries
+    // are counted aloud.
     bool tick = false;
     // A write that must still go out (an input's release): a drive known
     // silent gets one try instead of nothing.

@@ -270,7 +270,11 @@ TEST_F(SilentTickTest, BackAfterTwoTicksTheNextTickIsWholeAndShowsTheDrive) {
   sim.Drive(1).SetValue("VEL", "12");
   win->StatStrip->setCurrentIndex(0);  // General: it follows the drive's return too
   sim.AddFault(FaultRule::Kind(talvero::sim::FaultKind::Silence, 1, "", win->Link.Retries + 1));
+  std::vector<std::string> told;  // the selected drive's panel while its tries run
+  pump = [&] { told.push_back(Panel(2)); };
   panel->TStat_Timer();
+  pump = nullptr;
+  EXPECT_NE(std::find(told.begin(), told.end(), "Node 1 does not answer: try 2 of 8..."), told.end());
   EXPECT_EQ(Panel(2), "Node 1 does not answer");
   EXPECT_EQ(panel->StatusText(), "Node 1 does not answer.");
   panel->TStat_Timer();  // its probe goes unanswered
