@@ -446,5 +446,47 @@ TEST_F(Transport, TheSpecialFunctionDIsSentOnceAndNeverAnswered) {
   EXPECT_EQ(isp->ErrorCount, 0);
 }
 
+// A probe of a drive known silent goes out and returns at once; its reply is
+// taken later without waiting, by the caller or by the next request.
+TEST_F(Transport, AProbeNeverWaitsAndItsReplyIsTakenLater) {
+  struct Case {
+    const char* name;
+    std::function<std::string(const Request&)> reply;  // to the probe
+    std::vector<int> answered;
+  };
+  const Case cases[] = {
+      {"answered", [](const Request& r) { return Frame(r.sequence, "\x01\x01"); }, {3}},
+      {"silent", [](const Request&) { return std::string(); }, {}},
+      {"damaged", [](const Request& r) { std::string f = Frame(r.sequence, "\x01\x01"); f.back() ^= 1; return f; }, {}},
+      {"an old sequence", [](const Request& r) { return Frame(r.sequence - 1, "\x01\x01"); }, {}},
+      {"after noise", [](const Request& r) { return std::string("\x07\x5B") + Frame(r.sequence, "\x01\x01"); }, {3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open();
+    port->responder = c.reply;
+    const size_t before = Sleeps().size();
+    isp->PostProbe(3);
+    ASSERT_EQ(port->requests.size(), 1u);
+    EXPECT_EQ(port->requests[0].node, 3);
+    EXPECT_EQ(port->requests[0].data, "Q");
+    EXPECT_EQ(Sleeps().size(), before) << "no pause";
+    EXPECT_EQ(isp->ProbesAnswered(), c.answered);
+    for (int32_t wait : port->timedOutReads) EXPECT_EQ(wait, 0) << "no wait for a reply";
+    port->timedOutReads.clear();
+    EXPECT_EQ(isp->ProbesAnswered(), std::vector<int>{}) << "taken once";
+    EXPECT_EQ(isp->ErrorCount, 0) << "a probe counts nothing";
+    port->requests.clear();
+  }
+  // A request that follows takes the probe's reply first, so it reads its own.
+  Open();
+  port->responder = InTurn({[](const Request& r) { return Frame(r.sequence, "\x01\x01"); },
+                            [](const Request& r) { return Frame(r.sequence, "\x02\x01"); }});
+  isp->PostProbe(3);
+  EXPECT_EQ(isp->Status(4), 0x0102);
+  EXPECT_EQ(isp->ErrorCount, 0);
+  EXPECT_EQ(isp->ProbesAnswered(), std::vector<int>{3});
+}
+
 }  // namespace
 }  // namespace linktest
