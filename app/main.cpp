@@ -9,6 +9,7 @@
 #include "mainwin/signal_end.h"
 #include "mainwin/startup_settings.h"
 #include "mainwin/user_settings.h"
+#include "platform/ui/qt/event_pump.h"
 #include "platform/clock/clock.h"
 #include "platform/help/help_service.h"
 #include "platform/ui/qt/help_viewer.h"
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("Talvero");
   tivolen::InstallLegacyFaces();
 
-  talvero::TheSystemClock().SetEventPump([]() { QCoreApplication::processEvents(); });
+  talvero::InstallWindowEventPump();
   talvero::QtPrompter prompter;
   talvero::SetPrompter(&prompter);
 

@@ -24,6 +24,7 @@
 #include "mainwin/qt_sys_tree.h"
 #include "online/memory_and_firmware.h"
 #include "online/testing/one_drive_line.h"
+#include "platform/ui/qt/event_pump.h"
 #include "platform/clock/clock.h"
 #include "platform/files/replacing_file.h"
 #include "platform/ui/passing_prompter.h"
@@ -163,7 +164,7 @@ inline double RequestFloorMs(size_t requestData, size_t replyData, double pauseM
 inline int Main(int argc, char** argv, const std::function<int(Bench&)>& measured) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  talvero::TheSystemClock().SetEventPump([]() { QCoreApplication::processEvents(); });
+  talvero::InstallWindowEventPump();
   Bench b(benchwire::ReadLineOptions(argc, argv));
   if (!b.Start()) return 1;
   return measured(b);

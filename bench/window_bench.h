@@ -17,6 +17,7 @@
 #include "link/isp.h"
 #include "mainwin/main_win.h"
 #include "mainwin/startup_settings.h"
+#include "platform/ui/qt/event_pump.h"
 #include "platform/clock/clock.h"
 #include "platform/ui/scripted_prompter.h"
 #include "sim/pty_server.h"
@@ -38,7 +39,7 @@ class WindowBench {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     app = std::make_unique<QApplication>(argc, argv);
-    talvero::TheSystemClock().SetEventPump([]() { QCoreApplication::processEvents(); });
+    talvero::InstallWindowEventPump();
     prompter = std::make_unique<talvero::ScriptedPrompter>();
   }
   // Settings read from and written to `stored` ("Section/Key").

@@ -20,8 +20,10 @@ void MainWin::Sys_NodeClick(const std::string& key) {
     if (!SelKey.empty() && Sys->SelectedKey() != SelKey) Sys->Select(SelKey);
     return;
   }
+  const uint64_t movesBefore = Moves();
   talvero::TheClock().ProcessEvents();
-  if (key.empty()) return;
+  // A later move made meanwhile (another click) stands over this one.
+  if (key.empty() || Moves() != movesBefore) return;
   LastNode = key;
 
   talvero::SelectionState before;

@@ -194,3 +194,28 @@ TEST_F(ReadsFollowUserTest, TheTabShownFillsWhenTheDriveAnswersAndAHiddenOneIsNo
 }
 
 }  // namespace
+
+namespace {
+
+// A click handled while an earlier click still lets events in before its own
+// view is read: the later one stands, the earlier one changes nothing.
+TEST_F(ReadsFollowUserTest, AClickMadeWhileAnEarlierOneWaitsStands) {
+  AddDrive(1, Family::RHO, "KV110c", "Feed");
+  AddDrive(2, Family::TAU, "KV110i", "Lift");
+  Fresh();
+  bool clicked = false;
+  pump = [&] {
+    if (clicked) return;
+    clicked = true;
+    Click("#2");
+  };
+  Click("SU1");
+  pump = nullptr;
+  ASSERT_TRUE(clicked);
+  EXPECT_EQ(win->SelKey, "#2");
+  EXPECT_EQ(win->CurNode, 2);
+  EXPECT_FALSE(win->ParameterViewShown);
+  EXPECT_TRUE(sim.Requests(1).empty()) << "the earlier click's view was never read";
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <chrono>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -251,9 +252,11 @@ Figures EntryRunner::Run(const EntryPoint& e, Mode mode, int index) {
   Watchdog watchdog(sim_);
   Figures f;
   bool started = false, finished = false;
-  double t0 = 0, last = 0, overAt = -1, menuPosted = -1;
+  double t0 = 0, last = 0, overAt = -1;
+  std::atomic<double> menuPosted{-1};
+  std::thread clicker;
   size_t logStart = 0, logOver = 0, logMove = 0;
-  bool movedYet = false;
+  bool movedYet = false, grabbedTrying = false;
   prompter.onText = [&](const std::string& text) {
     if (paints.saysAt < 0 && started && Says(text)) paints.saysAt = NowMs();  // a box shows at once
   };
@@ -272,11 +275,12 @@ Figures EntryRunner::Run(const EntryPoint& e, Mode mode, int index) {
     }
     if (e.close) e.close();
   };
-  // The read has a request of its own on the line.
-  const auto readOnLine = [&] {
+  // The read has a request of its own on the line (or, tick too, the window
+  // waits for the drive at all).
+  const auto readOnLine = [&](bool tickToo) {
     const std::vector<talvero::sim::LoggedRequest> log = sim_.Log();
     for (size_t i = logStart; i < log.size(); ++i)
-      if (log[i].node == kNode && !byTick(i)) return true;
+      if (log[i].node == kNode && (tickToo || !byTick(i))) return true;
     return false;
   };
   QMenuBar* bar = win_.menuBar();
@@ -288,7 +292,7 @@ Figures EntryRunner::Run(const EntryPoint& e, Mode mode, int index) {
     if (!started || finished) return;
     f.stallMs = std::max(f.stallMs, now - last);
     last = now;
-    if (mode == Mode::UserMoves && !movedYet && readOnLine()) {
+    if (mode == Mode::UserMoves && !movedYet && readOnLine(true)) {
       // The user's next move: the window the read opened is closed, or the
       // tree's root is clicked.
       movedYet = true;
@@ -299,16 +303,10 @@ Figures EntryRunner::Run(const EntryPoint& e, Mode mode, int index) {
         win_.Sys_NodeClick("!SY");
       }
     }
-    if (mode != Mode::UserMoves && menuPosted < 0 && overAt < 0 && bar->isEnabled() &&
-        !QApplication::activeModalWidget() && readOnLine()) {
-      // A click on the Help menu while the read waits for the drive.
-      const QPoint at = bar->actionGeometry(win_.Menu_Help->menuAction()).center();
-      paints.menu = win_.Menu_Help;
-      menuPosted = now;
-      QCoreApplication::postEvent(bar, new QMouseEvent(QEvent::MouseButtonPress, at, bar->mapToGlobal(at),
-                                                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-      QCoreApplication::postEvent(bar, new QMouseEvent(QEvent::MouseButtonRelease, at, bar->mapToGlobal(at),
-                                                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    if (mode == Mode::FirstTime && !out_.empty() && !grabbedTrying && paints.saysAt >= 0 && overAt < 0) {
+      // What the window shows while the tries run.
+      grabbedTrying = true;
+      win_.grab().save(QString::fromStdString(out_ + "/entry-" + std::to_string(index) + "-trying.png"));
     }
     if (menuPosted >= 0 && f.menuMs < 0 && paints.menuAt >= 0) {
       f.menuMs = paints.menuAt - menuPosted;
@@ -331,6 +329,22 @@ Figures EntryRunner::Run(const EntryPoint& e, Mode mode, int index) {
     paints.armed = true;
     // Past the target by half a second the read has missed it: the drive answers again.
     watchdog.Arm((known ? 2000 : CycleMs() + 2000) + 500);
+    if (mode != Mode::UserMoves && bar->isEnabled() && !QApplication::activeModalWidget()) {
+      // A click on the Help menu as a user makes it, whenever the window is
+      // busy or not: from another thread, in the middle of the first try.
+      const QPoint at = bar->actionGeometry(win_.Menu_Help->menuAction()).center();
+      const QPoint global = bar->mapToGlobal(at);
+      paints.menu = win_.Menu_Help;
+      const int delay = known ? 5 : int(TryMs() / 2);
+      clicker = std::thread([bar, at, global, delay, &menuPosted] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        menuPosted = NowMs();
+        QCoreApplication::postEvent(bar, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                         Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(bar, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                         Qt::NoButton, Qt::NoModifier));
+      });
+    }
     e.start();
     f.stallMs = std::max(f.stallMs, NowMs() - last);
     if (overAt < 0) markOver();
@@ -339,9 +353,11 @@ Figures EntryRunner::Run(const EntryPoint& e, Mode mode, int index) {
   }, Qt::QueuedConnection);
   probe.start();
   loop.exec();
+  if (clicker.joinable()) clicker.join();
   // What the read said is painted by the events after it, where it ended.
   const double paintUntil = NowMs() + 300;
   while (paints.saysAt < 0 && NowMs() < paintUntil) RunFor(5);
+  if (menuPosted >= 0 && f.menuMs < 0 && paints.menuAt < menuPosted) paints.menuAt = -1;
   if (menuPosted >= 0 && f.menuMs < 0) {
     const double menuUntil = NowMs() + 3000;
     while (paints.menuAt < 0 && NowMs() < menuUntil) RunFor(5);
