@@ -294,13 +294,13 @@ Figures EntryRunner::Run(const EntryPoint& e, Mode mode, int index) {
     last = now;
     if (mode == Mode::UserMoves && !movedYet && readOnLine(true)) {
       // The user's next move: the window the read opened is closed, or the
-      // tree's root is clicked.
+      // applications' root is clicked (never the node the run started from).
       movedYet = true;
       logMove = sim_.Log().size();
       if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
       else {
-        win_.Sys->Select("!SY");
-        win_.Sys_NodeClick("!SY");
+        win_.Sys->Select("!AP");
+        win_.Sys_NodeClick("!AP");
       }
     }
     if (mode == Mode::FirstTime && !out_.empty() && !grabbedTrying && paints.saysAt >= 0 && overAt < 0) {

@@ -9,7 +9,7 @@
 // shown within 1 s.
 // Then each entry point (entry_points.h) with drive 1 made silent at the
 // click: for the first time, already known silent, and for the first time
-// with the user's next move (the tree's root clicked, or the window the read
+// with the user's next move (the applications' root clicked, or the window the read
 // opened closed) at the read's first wait. Measured as the user sees it: the
 // time from the click to the first repaint that shows the drive does not
 // answer, and, for a click on the Help menu posted while the read waits, the
