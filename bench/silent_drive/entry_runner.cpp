@@ -223,6 +223,8 @@ void EntryRunner::Answering() {
   sim_.ClearFaults();
   win_.Answers.Answered(kNode);  // as the tick's probe finds it
   RunFor(50);
+  // A probe of the last run answered now says nothing of the next run's drive.
+  win_.Link.ProbesAnswered();
 }
 
 double EntryRunner::TryMs() const { return 2.0 * win_.Link.FirstByteTimeout + 30; }
