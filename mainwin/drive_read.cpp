@@ -10,7 +10,7 @@
 
 namespace mainwin {
 
-DriveRead::DriveRead(MainWin& win, int node, QWidget* owner) : DriveRead(win, node, Options{owner, {}, {}, false, false}) {}
+DriveRead::DriveRead(MainWin& win, int node, QWidget* owner) : DriveRead(win, node, Options{owner, false, {}, {}, false, false}) {}
 
 DriveRead::DriveRead(MainWin& win, int node, Options options)
     : win_(win),
@@ -23,7 +23,10 @@ DriveRead::DriveRead(MainWin& win, int node, Options options)
   win_.Link.BeforeRetry = [this](int n) { return BeforeRetry(n); };
 }
 
-DriveRead::~DriveRead() { win_.Link.BeforeRetry = std::move(saved_); }
+DriveRead::~DriveRead() {
+  win_.Link.BeforeRetry = std::move(saved_);
+  if (held_ && owner_) owner_->setEnabled(true);
+}
 
 bool DriveRead::Moved() const {
   if (win_.Moves() != moves_ || win_.EndRequested()) return true;
@@ -35,6 +38,10 @@ bool DriveRead::BeforeRetry(int n) {
   if (pumping_) return true;  // a request of a handler that runs between this read's tries
   if (ended_ || win_.Answers.Silent(n)) return false;
   ++attempt_;
+  if (options_.holdOwner && owner_ && owner_->isEnabled()) {
+    owner_->setEnabled(false);
+    held_ = true;
+  }
   if (n == node_ && (!options_.tick || node_ == win_.CurNode)) {
     // Told as it happens: the count is painted by the events that follow.
     // The tick counts aloud only for the drive selected, whose panel it is.

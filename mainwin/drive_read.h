@@ -29,6 +29,9 @@ class DriveRead {
   struct Options {
     // The window the read fills: closing it ends the read.
     QWidget* owner = nullptr;
+    // The owner takes no input while a try is pending (a wizard's page), and
+    // takes it again when the read ends; closing it still ends the read.
+    bool holdOwner = false;
     // Runs window events between two tries; by default they all run.
     std::function<void()> pump;
     // A further end of the read the caller knows of, asked after each pump.
@@ -81,6 +84,7 @@ class DriveRead {
   bool pumping_ = false;       // window events run between two tries
   int attempt_ = 1;            // the try under way of the current request
   bool shownTries_ = false;    // the status bar counts this request's tries
+  bool held_ = false;          // the owner was disabled by this read
   std::function<bool(int)> saved_;
 };
 

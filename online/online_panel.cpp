@@ -256,7 +256,7 @@ void OnlinePanel::CollectProbes() {
   const std::vector<int> nodes = win_.Link.ProbesAnswered();
   if (nodes.empty()) return;
   answeredProbes_.insert(answeredProbes_.end(), nodes.begin(), nodes.end());
-  TStat_Timer();
+  win_.TStat_Timer();  // the window's tick, as its timer runs it
 }
 
 void OnlinePanel::StatusBarPass(bool wasAnswering) {

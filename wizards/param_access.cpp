@@ -14,8 +14,7 @@ namespace wizards {
 ParamAccess::PageRead::PageRead(ParamAccess& access, QWidget* window)
     : access_(access),
       outer_(access.top_),
-      node_(outer_ ? outer_->node_ : access.win_.CurNode),
-      window_(window) {
+      node_(outer_ ? outer_->node_ : access.win_.CurNode) {
   if (outer_) {
     read_ = outer_->read_;
   } else {
@@ -24,16 +23,9 @@ ParamAccess::PageRead::PageRead(ParamAccess& access, QWidget* window)
     if (node_ >= 0) {
       mainwin::DriveRead::Options options;
       options.owner = window;
+      options.holdOwner = window != nullptr;
       own_ = std::make_unique<mainwin::DriveRead>(access.win_, node_, std::move(options));
       read_ = own_.get();
-      if (window) {
-        ISP& link = access.win_.Link;
-        gate_ = link.BeforeRetry;
-        link.BeforeRetry = [this](int n) {
-          Hold();
-          return gate_(n);
-        };
-      }
     }
   }
   access.top_ = this;
@@ -42,19 +34,11 @@ ParamAccess::PageRead::PageRead(ParamAccess& access, QWidget* window)
 ParamAccess::PageRead::~PageRead() {
   access_.top_ = outer_;
   if (!outer_) access_.lastEnded_ = Ended();
-  if (gate_) access_.win_.Link.BeforeRetry = gate_;
-  if (held_ && window_) window_->setEnabled(true);
 }
 
 bool ParamAccess::PageRead::Ended() const {
   // The axis selected is no longer the one read: what it gave is not shown.
   return (read_ && read_->Ended()) || access_.win_.CurNode != node_;
-}
-
-void ParamAccess::PageRead::Hold() {
-  if (held_ || !window_ || !window_->isEnabled()) return;
-  window_->setEnabled(false);
-  held_ = true;
 }
 
 bool ParamAccess::PageRead::Failed() const { return (read_ && read_->Failed()) || Ended(); }

@@ -55,16 +55,12 @@ class ParamAccess : public AxisPort {
 
    private:
     friend class ParamAccess;
-    void Hold();
 
     ParamAccess& access_;
     PageRead* outer_;
     int node_;
     std::unique_ptr<mainwin::DriveRead> own_;
     mainwin::DriveRead* read_ = nullptr;
-    std::function<bool(int)> gate_;  // the drive read's own, under the hold
-    QPointer<QWidget> window_;
-    bool held_ = false;
   };
 
   // Off-line from the application axis ("MISSING" or "" read "0"), on-line

@@ -105,6 +105,35 @@ TEST_F(DriveReadTest, TheUsersNextMoveEndsTheRead) {
   }
 }
 
+// A wizard's page read holds its window while a try is pending; the window
+// takes input again when the read ends, and closing it ends the read.
+TEST_F(DriveReadTest, AHeldWindowWaitsForTheTryAndItsCloseEndsTheRead) {
+  sim.AddFault(FaultRule::Silent(1));
+  for (const bool close : {false, true}) {
+    SCOPED_TRACE(close ? "closed during the read" : "left open");
+    win->Answers.Forget();
+    sim.ClearLog();
+    QWidget owner;
+    owner.show();
+    bool heldDuringTry = false;
+    AtFirstPump([&]() {
+      heldDuringTry = !owner.isEnabled();
+      if (close) owner.hide();
+    });
+    {
+      mainwin::DriveRead::Options options;
+      options.owner = &owner;
+      options.holdOwner = true;
+      mainwin::DriveRead read(*win, 1, std::move(options));
+      EXPECT_EQ(ReadThree(read), 0);
+      EXPECT_EQ(read.Ended(), close);
+      EXPECT_EQ(sim.Requests(1).size(), close ? 1u : size_t(win->Link.Retries));
+    }
+    EXPECT_TRUE(heldDuringTry);
+    EXPECT_TRUE(owner.isEnabled());
+  }
+}
+
 TEST_F(DriveReadTest, ARequestFailedBetweenTheTriesIsNotThisReads) {
   // Drive 1 loses its first reply; meanwhile a request to silent drive 4 fails.
   sim.AddFault(FaultRule::Missing(1, "=VEL", 1));
