@@ -72,6 +72,11 @@ std::vector<EntryPoint> EntryPoints(MainWin& win, OnlinePanel& panel) {
   win.Item("AA_SetConfig")->setEnabled(true);  // service mode: the dialog is offered
   list.push_back(WindowEntry(win, "configuration dialog", win.Item("AA_SetConfig"), "CF_Form"));
   list.push_back(WindowEntry(win, "setup wizard, first page", win.SetupWiz_Axis, "AxisSetup"));
+  // The tuning window is not modal: its read is over when the menu item returns.
+  list.push_back({"tuning window", [&win] { Visit(win, "#1"); }, [&win] { win.SetupWiz_T->trigger(); }, nullptr,
+                  [] { Close("Tune"); }, {}, true});
+  list.push_back({"drive menu opened", [&win] { Visit(win, "#1"); }, [&win] { win.Sys_MouseDown(2, 0, 0, 0); },
+                  nullptr, [&win] { win.AAMenu->hide(); }, {}, true});
 
   // The report: the dialog lists its sections; all chosen, shown on screen.
   auto chosen = std::make_shared<bool>(false);
@@ -116,8 +121,6 @@ std::vector<EntryPoint> EntryPoints(MainWin& win, OnlinePanel& panel) {
                     win.StatStrip->UV_NV->setText("5");
                   },
                   [&win] { win.StatStrip->UV_Change->click(); }, nullptr, nullptr, {}, false});
-  list.push_back({"drive menu opened", [&win] { Visit(win, "#1"); }, [&win] { win.Sys_MouseDown(2, 0, 0, 0); },
-                  nullptr, [&win] { win.AAMenu->hide(); }, {}, false});
   list.push_back({"firmware information", [&win] { Visit(win, "#1"); },
                   [&win] { win.Item("AA_Firm")->trigger(); }, nullptr, nullptr, {}, false});
   list.push_back(NodeEntry(win, "library program view", "LE1,0", false));

@@ -181,6 +181,11 @@ int main(int argc, char** argv) {
   if (back > 1000) rc = 2;
 
   // Each entry point, the drive silent for the first time, then known silent.
+  // A try costs the same 750/300 ms; four of them, not eight, keep the run
+  // within its time (no target depends on their number).
+  win->Link.Retries = 4;
+  std::printf("entry points at %d tries of %d/%d ms\n", int(win->Link.Retries), int(win->Link.FirstByteTimeout),
+              int(win->Link.NextByteTimeout));
   silentbench::EntryRunner runner(*win, sim, out);
   int index = 0;
   for (const silentbench::EntryPoint& e : silentbench::EntryPoints(*win, *panel)) {
