@@ -145,6 +145,14 @@ int main(int argc, char** argv) {
   };
   auto panel2 = [&]() { return win->Mon1[1]->text().toStdString(); };
 
+  {
+    // The machine's own floor: the same probe on the idle window, no tick.
+    win->TStat->stop();
+    const Stalls idle = RunFor(ms);
+    win->TStat->start();
+    std::printf("%-22s longest stall %7.1f ms, median %5.1f ms  (no target: what the loop itself costs here)\n",
+                "idle window, no tick", idle.longest, idle.median);
+  }
   report("healthy line", RunFor(ms), true);
   if (ownLine) {
     std::printf("the other cases need the simulator's faults: not run on %s\n", path.c_str());
