@@ -54,13 +54,17 @@ bool DriveRead::BeforeRetry(int n) {
   const uint64_t before = win_.Link.FailedOperations;
   pumping_ = true;
   win_.Answers.BeginTries(node_);
-  if (options_.pump) options_.pump();
-  else talvero::TheClock().ProcessEvents();
+  Pump();
   win_.Answers.EndTries(node_);
   pumping_ = false;
   othersFailed_ += win_.Link.FailedOperations - before;
   if (Moved()) ended_ = true;
   return !ended_ && !win_.Answers.Silent(n);
+}
+
+void DriveRead::Pump() {
+  if (options_.pump) options_.pump();
+  else talvero::TheClock().ProcessEvents();
 }
 
 void DriveRead::EndTries() {
@@ -76,17 +80,16 @@ bool DriveRead::Ask(const std::function<void()>& request) {
     ended_ = true;
     return false;
   }
-  if (win_.Answers.Silent(node_) && !options_.trySilent) {
-    // Known silent: told at once; only the tick asks it, without waiting.
-    if (options_.tick) win_.Answers.WantProbe(node_);
-    failed_ = true;
-    return false;
-  }
   if (win_.Answers.Silent(node_)) {
+    if (!options_.trySilent) {
+      // Known silent: told at once; only the tick asks it, without waiting.
+      if (options_.tick) win_.Answers.WantProbe(node_);
+      failed_ = true;
+      return false;
+    }
     // Its one try costs a whole time-out: whatever came before it is not
     // followed at once.
-    if (options_.pump) options_.pump();
-    else talvero::TheClock().ProcessEvents();
+    Pump();
     if (Moved()) {
       ended_ = true;
       return false;

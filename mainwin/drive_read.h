@@ -70,6 +70,8 @@ class DriveRead {
  private:
   bool Moved() const;
   bool BeforeRetry(int node);
+  // Lets window events run, as the options say.
+  void Pump();
   void EndTries();
 
   MainWin& win_;

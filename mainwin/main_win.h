@@ -269,6 +269,8 @@ class MainWin : public QMainWindow {
   QtSysTree* Sys;
   QListWidget* Watch;
   QToolButton *BtnRS, *BtnPause, *Btn1, *ShowScope, *Toggle, *SWE_ON, *SWE_OFF, *BrakeAll;
+  // The controls of the selected drive: run, pause, step, enable, scope, toggle.
+  std::array<QToolButton*, 7> DriveButtons() const { return {BtnRS, BtnPause, Btn1, SWE_ON, SWE_OFF, ShowScope, Toggle}; }
   EditListBox* EditList;
   StepImageList StepImages;
   // The list's events: the window's own handlers; the editors fill the hooks.

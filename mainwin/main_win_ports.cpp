@@ -163,10 +163,7 @@ void MainWin::ClearDriveViews() {
   EditList->Clear();
   StatStrip->hide();
   EditList->show();
-  for (QWidget* b : {static_cast<QWidget*>(BtnRS), static_cast<QWidget*>(BtnPause), static_cast<QWidget*>(Btn1),
-                     static_cast<QWidget*>(SWE_ON), static_cast<QWidget*>(SWE_OFF),
-                     static_cast<QWidget*>(ShowScope), static_cast<QWidget*>(Toggle)})
-    b->hide();
+  for (QToolButton* b : DriveButtons()) b->hide();
   Mon1[1]->clear();
   Mon1[2]->clear();
 }

@@ -285,9 +285,7 @@ void OnlinePanel::StatusBarPass(bool wasAnswering) {
 void OnlinePanel::UpdateState() {
   if (PopUpShowing()) return;
   if (!DriveSelected()) {
-    for (QWidget* b : {win_.BtnRS, win_.BtnPause, win_.Btn1, win_.SWE_ON, win_.SWE_OFF,
-                       win_.ShowScope, win_.Toggle})
-      SetShown(b, false);
+    for (QToolButton* b : win_.DriveButtons()) SetShown(b, false);
     win_.StepMarkerRow = -1;
     return;
   }
@@ -302,9 +300,7 @@ void OnlinePanel::UpdateState() {
   win_.AxisStatusNode = answered ? node : -1;
   if (!answered) {
     // Nothing to run or step on a drive that does not answer.
-    for (QWidget* b : {win_.BtnRS, win_.BtnPause, win_.Btn1, win_.SWE_ON, win_.SWE_OFF,
-                       win_.ShowScope, win_.Toggle})
-      SetShown(b, false);
+    for (QToolButton* b : win_.DriveButtons()) SetShown(b, false);
     if (win_.ActiveProgramShown) MoveStepMarkerTo(-1);
     return;
   }
