@@ -3,6 +3,8 @@
 // through the real window with every subsystem installed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -24,7 +26,7 @@ namespace {
 using talvero::sim::Family;
 using talvero::sim::FaultRule;
 
-enum Tab { kGeneral = 0, kVariables = 3 };
+enum Tab { kGeneral = 0, kFaults = 1, kVariables = 3 };
 
 class ReadsFollowUserTest : public SimWindowTest {
  protected:
@@ -41,13 +43,16 @@ class ReadsFollowUserTest : public SimWindowTest {
     Click("#1");
     sim.ClearLog();
   }
+  static std::string Items(const QListWidget* list) {
+    std::string s;
+    for (int i = 0; i < list->count(); ++i) s += list->item(i)->text().toStdString() + "|";
+    return s;
+  }
   // Every text the window shows of the drives.
   std::string Shown() const {
     std::string s;
     for (int i = 0; i < win->EditList->ListCount(); ++i) s += win->EditList->ItemText(i) + "|";
-    s += win->StatStrip->GS_stat->text().toStdString() + "|";
-    for (int i = 0; i < win->StatStrip->UV_Select->count(); ++i)
-      s += win->StatStrip->UV_Select->item(i)->text().toStdString() + "|";
+    s += win->StatStrip->GS_stat->text().toStdString() + "|" + Items(win->StatStrip->UV_Select);
     for (QLabel* l : win->Mon1) s += l->text().toStdString() + "|";
     return s;
   }
@@ -65,11 +70,15 @@ class ReadsFollowUserTest : public SimWindowTest {
 };
 
 TEST_F(ReadsFollowUserTest, TheUsersNextMoveEndsTheReadAndStands) {
+  // Where the read runs: in the main window, on a status tab, or in a modal
+  // window that is open while it reads.
+  enum Where { kPane, kTabs, kWindow };
   struct Entry {
     const char* name;
     std::function<void()> arrange;  // drive 1 still answers
     std::function<void()> act;      // the read, drive 1 silent
-    std::string startKey;                                // the selection the read starts from
+    std::string startKey;           // the selection the read starts from
+    Where where = kPane;
   };
   const Entry entries[] = {
       {"parameter view", nullptr, [this] { Click("SU1"); }, "SU1"},
@@ -80,7 +89,7 @@ TEST_F(ReadsFollowUserTest, TheUsersNextMoveEndsTheReadAndStands) {
          Click("SS1");
          win->StatStrip->setCurrentIndex(kGeneral);
        },
-       [this] { win->StatStrip->setCurrentIndex(kVariables); }, "SS1"},
+       [this] { win->StatStrip->setCurrentIndex(kVariables); }, "SS1", kTabs},
       {"drive menu", nullptr,
        [this] {
          win->Sys_MouseDown(2, 0, 0, 0);
@@ -90,42 +99,52 @@ TEST_F(ReadsFollowUserTest, TheUsersNextMoveEndsTheReadAndStands) {
       {"servo wizard", nullptr, [this] { win->SetupWiz_Axis_Click(); }, "#1"},
       {"configuration dialog", nullptr, [this] { win->Item("AA_SetConfig")->trigger(); },
        "#1"},
+      {"report dialog's list", nullptr, [this] { win->File_Print->trigger(); }, "#1", kWindow},
   };
   struct Move {
     const char* name;
     std::function<void()> make;
     std::string key;  // the selection after it; "" the entry's own, "-" none
+    std::vector<Where> where;  // the entry points it can follow
   };
   const Move moves[] = {
-      {"another drive clicked", [this] { Click("#2"); }, "#2"},
-      {"off-line", [this] { win->COM_OL_Click(); }, "-"},
-      {"exit", [this] { win->RequestEnd(); }, ""},
+      {"another drive clicked", [this] { Click("#2"); }, "#2", {kPane, kTabs}},
+      {"another tab", [this] { win->StatStrip->setCurrentIndex(kFaults); }, "", {kTabs}},
+      {"the window closed", [] { QApplication::activeModalWidget()->close(); }, "", {kWindow}},
+      {"off-line", [this] { win->COM_OL_Click(); }, "-", {kPane, kTabs}},
+      {"exit", [this] { win->RequestEnd(); }, "", {kPane, kTabs, kWindow}},
   };
   AddDrive(1, Family::RHO, "KV110c", "Feed");
   AddDrive(2, Family::TAU, "KV110i", "Lift");
   for (const Entry& e : entries) {
     for (const Move& m : moves) {
+      if (std::find(m.where.begin(), m.where.end(), e.where) == m.where.end()) continue;
       SCOPED_TRACE(std::string(e.name) + ", " + m.name);
+      // Another tab of the same drive reads that drive for its own view.
+      const bool sameDrive = std::string(m.name) == "another tab";
       Fresh();
       if (e.arrange) e.arrange();
       sim.AddFault(FaultRule::Silent(1));
       sim.ClearLog();
       bool moved = false;
       size_t atMove = 0;
+      std::string readsFirst;
       pump = [&] {
         if (moved || sim.Requests(1).empty()) return;
         moved = true;
         atMove = sim.Requests(1).size();
+        readsFirst = sim.Requests(1).front();
         m.make();
       };
-      // A dialog that opened for a read the move ended would wait here for good.
+      // A dialog that opened for a read the move ended would wait here for
+      // good; one that reads while open is closed once the move is made.
       QDialog* opened = nullptr;
       QTimer guard;
       QObject::connect(&guard, &QTimer::timeout, [&] {
-        if (QDialog* d = ShownDialog()) {
-          opened = d;
-          d->reject();
-        }
+        QDialog* d = ShownDialog();
+        if (!d || (e.where == kWindow && !moved)) return;
+        if (e.where != kWindow) opened = d;
+        d->reject();
       });
       guard.start(0);
       e.act();
@@ -133,11 +152,20 @@ TEST_F(ReadsFollowUserTest, TheUsersNextMoveEndsTheReadAndStands) {
       pump = nullptr;
       ASSERT_TRUE(moved);
       EXPECT_EQ(atMove, 1u) << "the move came between the first two tries";
-      EXPECT_EQ(sim.Requests(1).size(), atMove) << "nothing sent to drive 1 after the move";
+      const std::vector<std::string> sent = sim.Requests(1);
+      if (sameDrive) {
+        EXPECT_EQ(std::count(sent.begin() + long(atMove), sent.end(), readsFirst), 0) << "the read sent no more";
+        EXPECT_EQ(Items(win->StatStrip->UV_Select).find("does not answer"), std::string::npos);
+      } else {
+        EXPECT_EQ(sent.size(), atMove) << "nothing sent to drive 1 after the move";
+        EXPECT_EQ(Shown().find("does not answer"), std::string::npos) << Shown();
+        EXPECT_FALSE(win->Answers.Silent(1)) << "a read the user ended tells nothing of the drive";
+      }
       EXPECT_EQ(Writes(), std::vector<std::string>{});
       EXPECT_EQ(opened, nullptr) << "no dialog opens for a read that was ended";
-      EXPECT_EQ(Shown().find("does not answer"), std::string::npos) << Shown();
-      EXPECT_FALSE(win->Answers.Silent(1)) << "a read the user ended tells nothing of the drive";
+      if (e.where == kWindow) {
+        EXPECT_EQ(ShownDialog(), nullptr);
+      }
       const std::string key = m.key.empty() ? e.startKey : m.key == "-" ? "" : m.key;
       EXPECT_EQ(win->SelKey, key);
       EXPECT_EQ(prompter.Failures(), std::vector<std::string>{});
