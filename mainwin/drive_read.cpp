@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "link/failure_watch.h"
+#include "mainwin/edit_list_box.h"
 #include "mainwin/main_win.h"
 #include "mainwin/stat_strip.h"
 #include "platform/clock/clock.h"
@@ -20,22 +21,28 @@ DriveRead::DriveRead(MainWin& win, int node, Options options)
       ownerShown_(options_.owner && options_.owner->isVisible()),
       moves_(win.Moves()),
       saved_(win.Link.BeforeRetry) {
+  if (!win_.RunningOperation()) hold_.emplace(win_.Hold(), options_.owner);
   win_.Link.BeforeRetry = [this](int n) { return BeforeRetry(n); };
 }
 
 DriveRead::~DriveRead() {
+  delete cover_.data();
   win_.Link.BeforeRetry = std::move(saved_);
   if (held_ && owner_) owner_->setEnabled(true);
+  // The input held meanwhile is handled after this, from the event loop.
+  hold_.reset();
 }
 
 bool DriveRead::Moved() const {
   if (win_.Moves() != moves_ || win_.EndRequested()) return true;
+  // A move held before this read began, under the same hold (a click's
+  // handler), makes it moot too.
+  if (hold_ && win_.Hold().MovedSinceRaise()) return true;
   if (options_.owner && (!owner_ || (ownerShown_ && !owner_->isVisible()))) return true;
   return options_.ended && options_.ended();
 }
 
 bool DriveRead::BeforeRetry(int n) {
-  if (pumping_) return true;  // a request of a handler that runs between this read's tries
   if (ended_ || win_.Answers.Silent(n)) return false;
   ++attempt_;
   if (options_.holdOwner && owner_ && owner_->isEnabled()) {
@@ -45,18 +52,18 @@ bool DriveRead::BeforeRetry(int n) {
   if (n == node_ && (!options_.tick || node_ == win_.CurNode)) {
     // Told as it happens: the count is painted by the events that follow.
     // The tick counts aloud only for the drive selected, whose panel it is.
-    win_.Mon1[1]->setText(QString::fromStdString(Trying(n, attempt_, win_.Link.Retries)));
+    const QString trying = QString::fromStdString(Trying(n, attempt_, win_.Link.Retries));
+    win_.Mon1[1]->setText(trying);
     win_.Mon1[2]->clear();
+    if (!options_.tick && !options_.owner && n == win_.CurNode) CoverPane(trying);
     shownTries_ = true;
   }
-  // A tick or a click meanwhile may fail requests of its own, which are not
-  // this read's; it may also find the drive silent, which ends this request.
+  // The E-stop may run meanwhile and fail requests of its own, which are not
+  // this read's.
   const uint64_t before = win_.Link.FailedOperations;
-  pumping_ = true;
   win_.Answers.BeginTries(node_);
   Pump();
   win_.Answers.EndTries(node_);
-  pumping_ = false;
   othersFailed_ += win_.Link.FailedOperations - before;
   if (Moved()) ended_ = true;
   return !ended_ && !win_.Answers.Silent(n);
@@ -67,7 +74,23 @@ void DriveRead::Pump() {
   else talvero::TheClock().ProcessEvents();
 }
 
+void DriveRead::CoverPane(const QString& text) {
+  EditListBox* list = win_.EditList;
+  if (!list || list->isHidden()) return;
+  if (!cover_) {
+    cover_ = new QLabel(list);
+    cover_->setAutoFillBackground(true);
+    cover_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    cover_->setMargin(4);
+  }
+  cover_->setGeometry(list->rect());
+  cover_->setText(text);
+  cover_->show();
+  cover_->raise();
+}
+
 void DriveRead::EndTries() {
+  delete cover_.data();
   if (!shownTries_) return;
   shownTries_ = false;
   // The tick puts the drive's state back; a failure stays told meanwhile.

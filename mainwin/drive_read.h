@@ -2,10 +2,12 @@
 // One read of one or more requests to one drive, started by a click, a tab,
 // a view, a dialog, a wizard page or the status tick. The read keeps the
 // node it was made with: everything it asks and everything that follows from
-// it goes there. Window events run between a request's tries, so the user
-// may act meanwhile; their next move (a tree click, another tab, the port
-// menu, Exit, a signal, closing the window that owns the read) ends the read:
-// it sends nothing more, and its caller fills nothing and says nothing.
+// it goes there. Window events run between a request's tries so the window
+// repaints, but the user's input is held meanwhile (mainwin/input_hold.h):
+// their next move (a click, a key, a menu, the close button; also a signal,
+// the line gone, closing the window that owns the read) ends the read after
+// the try on the line: it sends nothing more, its caller fills nothing and
+// says nothing, and the move is handled once the read is over.
 // A drive known to be silent is sent nothing and told at once; once a request
 // has failed all its tries the rest of the read is not sent, and while its
 // tries run the status bar counts them.
@@ -17,9 +19,14 @@
 #include <QPointer>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "mainwin/input_hold.h"
+
 class MainWin;
+class QLabel;
+class QString;
 class QWidget;
 
 namespace mainwin {
@@ -73,6 +80,9 @@ class DriveRead {
   // Lets window events run, as the options say.
   void Pump();
   void EndTries();
+  // While a request of a view's read tries again, the pane says so in place
+  // of the rows read so far.
+  void CoverPane(const QString& text);
 
   MainWin& win_;
   int node_;
@@ -83,11 +93,13 @@ class DriveRead {
   bool failed_ = false;
   bool ended_ = false;
   uint64_t othersFailed_ = 0;  // failures of requests sent between this request's tries
-  bool pumping_ = false;       // window events run between two tries
   int attempt_ = 1;            // the try under way of the current request
   bool shownTries_ = false;    // the status bar counts this request's tries
   bool held_ = false;          // the owner was disabled by this read
   std::function<bool(int)> saved_;
+  // Up unless a long operation runs: that one is modal, not ended by input.
+  std::optional<InputHold::Scope> hold_;
+  QPointer<QLabel> cover_;
 };
 
 }  // namespace mainwin

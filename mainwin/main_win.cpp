@@ -1,5 +1,6 @@
 // Start-up, the user settings, and the orderly exit.
 #include "mainwin/main_win.h"
+#include "mainwin/input_hold.h"
 #include "mainwin/long_operation.h"
 #include "mainwin/model/tree_key.h"
 
@@ -11,6 +12,7 @@
 #include <QMenuBar>
 #include <QListWidget>
 #include <QTimer>
+#include <QToolButton>
 
 #include "mainwin/instance_lock.h"
 #include "mainwin/isp_line.h"
@@ -44,6 +46,8 @@ MainWin::MainWin(MainWinEnv env, QWidget* parent)
     ownLine_ = std::make_unique<IspLine>(Link);
     line_ = ownLine_.get();
   }
+  hold_ = std::make_unique<mainwin::InputHold>();
+  hold_->OnHeld = [this]() { UserMoved(); };
   setObjectName("MainWin");
   setWindowTitle("Talvero");
   // The link notices a vanished line inside a request; the user is told from
@@ -59,6 +63,7 @@ MainWin::MainWin(MainWinEnv env, QWidget* parent)
   });
   BuildMenus();
   BuildControls();
+  hold_->AlwaysPass(BrakeAll);  // the E-stop takes input inside a read too
   ConnectCommands();
   lock_ = std::make_unique<InstanceLock>(env_.lockPath.empty() ? InstanceLock::DefaultPath()
                                                                : env_.lockPath);

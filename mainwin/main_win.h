@@ -45,6 +45,7 @@ class Applic;
 class LibraryDatabase;
 namespace mainwin {
 class LongOperation;
+class InputHold;
 }
 namespace talvero::dao {
 class Database;
@@ -205,6 +206,8 @@ class MainWin : public QMainWindow {
   // tree click, another tab, the port menu, the line gone, Exit, a signal.
   uint64_t Moves() const { return moves_; }
   void UserMoved() { ++moves_; }
+  // Holds the user's input while a read runs (mainwin/input_hold.h).
+  mainwin::InputHold& Hold() { return *hold_; }
 
   // ---- public state
   ISP Link;
@@ -378,6 +381,7 @@ class MainWin : public QMainWindow {
   };
   std::vector<Waiting> waiting_;
   uint64_t moves_ = 0;
+  std::unique_ptr<mainwin::InputHold> hold_;
   // The status tab shown, -1 when the tabs are hidden.
   int CurrentTab() const;
 };

@@ -1,5 +1,6 @@
 // The tree: what a click on a node selects, and renaming programs in place.
 #include <QAction>
+#include <QLabel>
 #include <QTimer>
 
 #include "mainwin/main_win.h"
@@ -8,6 +9,7 @@
 #include "mainwin/model/tree_branches.h"
 #include "mainwin/model/tree_key.h"
 #include "mainwin/edit_list_box.h"
+#include "mainwin/input_hold.h"
 #include "mainwin/qt_sys_tree.h"
 #include "mainwin/stat_strip.h"
 #include "platform/clock/clock.h"
@@ -20,10 +22,10 @@ void MainWin::Sys_NodeClick(const std::string& key) {
     if (!SelKey.empty() && Sys->SelectedKey() != SelKey) Sys->Select(SelKey);
     return;
   }
-  const uint64_t movesBefore = Moves();
-  talvero::TheClock().ProcessEvents();
-  // A later move made meanwhile (another click) stands over this one.
-  if (key.empty() || Moves() != movesBefore) return;
+  if (key.empty()) return;
+  // The user's input waits until the click's view is shown or its read
+  // ended by that input: no second click runs inside this one.
+  mainwin::InputHold::Scope hold(Hold());
   LastNode = key;
 
   talvero::SelectionState before;
@@ -63,6 +65,11 @@ void MainWin::Sys_NodeClick(const std::string& key) {
   AppSelected = s.AppSelected;
   ProgramNodeSelected = s.ProgramNodeSelected;
   EventViewShown = s.EventViewShown;
+  // The status bar spoke of the drive selected before: it follows at once.
+  if (CurNode != before.CurNode || !AxisSelected || AppSelected) {
+    Mon1[1]->clear();
+    Mon1[2]->clear();
+  }
   // The fillers set these themselves.
   ActiveProgramShown = ProgramViewShown = ParameterViewShown = false;
   StepMarkerRow = -1;

@@ -55,7 +55,15 @@ QtSysTree::QtSysTree(QWidget* parent) : QTreeWidget(parent) {
   connect(this, &QTreeWidget::itemClicked, this,
           [this](QTreeWidgetItem* item, int) { emit NodeClicked(QString::fromStdString(KeyOf(item))); });
   connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* cur, QTreeWidgetItem*) {
-    if (cur) emit NodeClicked(QString::fromStdString(KeyOf(cur)));
+    if (!cur) return;
+    // A press makes the item current before it selects it, and the click's
+    // view may take a while to read: the highlight goes with the click.
+    if (!cur->isSelected()) {
+      QSignalBlocker block(this);
+      clearSelection();
+      cur->setSelected(true);
+    }
+    emit NodeClicked(QString::fromStdString(KeyOf(cur)));
   });
 }
 

@@ -21,6 +21,7 @@
 #include "mainwin/drive_read.h"
 #include "mainwin/main_win.h"
 #include "mainwin/edit_list_box.h"
+#include "mainwin/input_hold.h"
 #include "mainwin/qhelp.h"
 #include "mainwin/stat_strip.h"
 #include "online/model/status_panels.h"
@@ -202,7 +203,7 @@ bool OnlinePanel::Ask(int node, const std::function<void()>& request) {
     passGivenUp_ = true;
     return false;
   }
-  if (yields && !win_.Answers.Silent(node) && (asked_++ > 0 || tickInRequest_)) {
+  if (yields && !win_.Answers.Silent(node) && asked_++ > 0) {
     Yield();
     if (passGivenUp_) return false;
   }
@@ -223,13 +224,12 @@ bool OnlinePanel::Ask(int node, const std::function<void()>& request) {
 }
 
 void OnlinePanel::TStat_Timer() {
-  // A tick never starts inside its own yield.
-  if (inTick_ || PopUpShowing()) return;
+  // A tick never starts inside its own yield, nor inside another read or a
+  // click's view: one that falls due then skips.
+  if (inTick_ || PopUpShowing() || win_.Hold().Active()) return;
   inTick_ = true;
-  // A tick that starts between the tries of another request lets the events
-  // that came with it run before its first packet too: else two tries pass
-  // with no event between them.
-  tickInRequest_ = bool(win_.Link.BeforeRetry);
+  // The user's input ends the tick's pass and is handled after it.
+  mainwin::InputHold::Scope hold(win_.Hold());
   Pass pass(*this);
   if (win_.Timeouts->isVisible()) {
     const QString caption = QString::fromStdString(talvero::online::TimeoutsCaption(win_.Link.ErrorCount));
@@ -268,6 +268,13 @@ void OnlinePanel::StatusBarPass(bool wasAnswering) {
   const int node = win_.CurNode;
   UpdateState();
   if (passGivenUp_) return;
+  StatusPanels(node);
+  if (passGivenUp_) return;
+  if (wasAnswering != Answering(node)) FollowAnswering(wasAnswering);
+  if (!wasAnswering && Answering(node)) win_.DriveAnswered(node);
+}
+
+void OnlinePanel::StatusPanels(int node) {
   const bool answered = Ask(node, [&]() { win_.Link.Status2(node); });
   if (passGivenUp_) return;
   win_.Status2Bits = win_.Link.Status2Bits;
@@ -278,8 +285,6 @@ void OnlinePanel::StatusBarPass(bool wasAnswering) {
     SetPanel(1, talvero::online::NotAnswering(node));
     SetPanel(2, "");
   }
-  if (wasAnswering != Answering(node)) FollowAnswering(wasAnswering);
-  if (!wasAnswering && Answering(node)) win_.DriveAnswered(node);
 }
 
 void OnlinePanel::UpdateState() {
@@ -310,6 +315,8 @@ void OnlinePanel::UpdateState() {
   SetState(win_.BtnPause, ISP::IsPaused(status) ? 0 : 1);
   SetShown(win_.Btn1, ISP::IsRunning(status) && ISP::IsPaused(status));
   if (win_.ActiveProgramShown) MoveStepMarker();
+  // After a click or a command the status bar follows at once, not a tick later.
+  if (!inTick_ && !passGivenUp_) StatusPanels(node);
 }
 
 void OnlinePanel::MoveStepMarker() {

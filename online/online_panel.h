@@ -147,6 +147,8 @@ class OnlinePanel : public QObject {
   };
   // wasAnswering: the selected drive answered before the tick began.
   void StatusBarPass(bool wasAnswering);
+  // The second and third panels from the drive's second status word.
+  void StatusPanels(int node);
   // The General and Faults tabs follow the selected drive going silent or coming back.
   void FollowAnswering(bool wasAnswering);
   // Lamps grey and the frames saying so: the drive's I/O is not known.
@@ -185,10 +187,10 @@ class OnlinePanel : public QObject {
   MainWin& win_;
   
   bool inTick_ = false;
+  bool braking_ = false;   // the E-stop of every drive runs
   int passDepth_ = 0;
   int yieldDepth_ = 0;
   int asked_ = 0;          // requests the tick has made so far
-  bool tickInRequest_ = false;  // the tick began between another request's tries
   bool passGivenUp_ = false;
   // Silent drives whose probes were answered, for the next tick to take.
   std::vector<int> answeredProbes_;

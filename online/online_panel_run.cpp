@@ -1,8 +1,11 @@
 // The run controls: run/stop, pause, single step, software enable, reset and
 // the E-stop of every drive on the line.
+#include <functional>
 #include <vector>
 
+#include "mainwin/input_hold.h"
 #include "mainwin/main_win.h"
+#include "platform/clock/clock.h"
 #include "online/online_panel.h"
 
 void OnlinePanel::BtnRS_Click() {
@@ -46,16 +49,39 @@ void OnlinePanel::DriveReset_Click() {
 }
 
 void OnlinePanel::BrakeAll_Click() {
-  // One try for every drive first, so a silent one holds back no other;
-  // then the rest of the tries for those that did not answer. Only the last
-  // of a drive's tries counts its failure: one failed stop, one count.
+  if (braking_) return;  // a second click while every drive is being stopped
+  braking_ = true;
+  // Inside another read: no read of its own starts there.
+  const bool insideRead = win_.Hold().Active();
+  // It takes input inside a read; input meanwhile waits until every drive
+  // was tried, and the window repaints between its tries.
+  mainwin::InputHold::Scope hold(win_.Hold());
   ISP& link = win_.Link;
+  const std::function<bool(int)> saved = link.BeforeRetry;
+  const auto repaint = []() { talvero::TheClock().ProcessEvents(); };
+  link.BeforeRetry = [&](int) {
+    repaint();
+    return true;
+  };
+  // One try for every drive first, those that answer before those known
+  // silent, so a silent one holds back no other; then the rest of the tries
+  // for those that did not answer. Only the last of a drive's tries counts
+  // its failure: one failed stop, one count.
+  std::vector<int> order;
+  for (int node = 1; node <= 31; ++node)
+    if (win_.NodeTables.HasDrive(node) && !win_.Answers.Silent(node)) order.push_back(node);
+  for (int node = 1; node <= 31; ++node)
+    if (win_.NodeTables.HasDrive(node) && win_.Answers.Silent(node)) order.push_back(node);
   const bool more = link.Retries > 1;
   std::vector<int> unanswered;
-  for (int node = 1; node <= 31; ++node)
-    if (win_.NodeTables.HasDrive(node) && !(more ? link.EStopFirstTry(node) : link.EStop(node, 1)))
-      unanswered.push_back(node);
+  for (int node : order) {
+    if (more ? link.EStopFirstTry(node) : link.EStop(node, 1)) continue;
+    unanswered.push_back(node);
+    repaint();  // a try that went unanswered took a whole time-out
+  }
   if (more)
     for (int node : unanswered) link.EStop(node, link.Retries - 1);
-  if (win_.AxisSelected && !win_.AppSelected) ShowStatus();
+  link.BeforeRetry = saved;
+  braking_ = false;
+  if (!insideRead && win_.AxisSelected && !win_.AppSelected) ShowStatus();
 }

@@ -1,75 +1,25 @@
-// A read of a drive that has just fallen silent, started by a click, a tab, a
-// menu or a wizard, while the user makes their next move between its tries:
-// through the real window with every subsystem installed.
+// A read of a drive that has just fallen silent, started by a click, a tab,
+// a menu or a wizard, while the user makes their next move between its tries:
+// through the real window with every subsystem installed, the moves made as
+// real input events.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include <QAction>
-#include <QApplication>
-#include <QDialog>
-#include <QLabel>
-#include <QListWidget>
 #include <QMenu>
 #include <QTimer>
 #include <QToolButton>
 
-#include "app/subsystems.h"
-#include "mainwin/edit_list_box.h"
-#include "mainwin/qt_sys_tree.h"
-#include "mainwin/stat_strip.h"
-#include "mainwin/tests/sim_window_fixture.h"
-#include "sim/fault_plan.h"
+#include "app/tests/read_window_fixture.h"
 
 namespace {
 
 using talvero::sim::Family;
 using talvero::sim::FaultRule;
 
-enum Tab { kGeneral = 0, kFaults = 1, kVariables = 3 };
+class ReadsFollowUserTest : public ReadWindowTest {};
 
-class ReadsFollowUserTest : public SimWindowTest {
- protected:
-  void Install(MainWin& w) override { app::InstallSubsystems(w); }
-
-  // A fresh window on the line: drive 1 selected and answering.
-  void Fresh() {
-    win.reset();
-    sim.ClearFaults();
-    settings.values = {{"Help/GS", "1"}, {"Setup/COM", "0"}};
-    ASSERT_TRUE(StartOnLine());
-    win->TStat->stop();
-    win->Item("AA_SetConfig")->setEnabled(true);  // service mode
-    Click("#1");
-    sim.ClearLog();
-  }
-  static std::string Items(const QListWidget* list) {
-    std::string s;
-    for (int i = 0; i < list->count(); ++i) s += list->item(i)->text().toStdString() + "|";
-    return s;
-  }
-  // Every text the window shows of the drives.
-  std::string Shown() const {
-    std::string s;
-    for (int i = 0; i < win->EditList->ListCount(); ++i) s += win->EditList->ItemText(i) + "|";
-    s += win->StatStrip->GS_stat->text().toStdString() + "|" + Items(win->StatStrip->UV_Select);
-    for (QLabel* l : win->Mon1) s += l->text().toStdString() + "|";
-    return s;
-  }
-  static QDialog* ShownDialog() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) return d;
-    return nullptr;
-  }
-  std::vector<std::string> Writes() const {
-    std::vector<std::string> w;
-    for (const auto& r : sim.Log())
-      if (!r.data.empty() && r.data[0] == ':') w.push_back(std::to_string(r.node) + r.data);
-    return w;
-  }
-};
-
-TEST_F(ReadsFollowUserTest, TheUsersNextMoveEndsTheReadAndStands) {
+TEST_F(ReadsFollowUserTest, TheUsersNextMoveEndsTheReadAndIsHandledAfterIt) {
   // Where the read runs: in the main window, on a status tab, or in a modal
   // window that is open while it reads.
   enum Where { kPane, kTabs, kWindow };
@@ -81,15 +31,15 @@ TEST_F(ReadsFollowUserTest, TheUsersNextMoveEndsTheReadAndStands) {
     Where where = kPane;
   };
   const Entry entries[] = {
-      {"parameter view", nullptr, [this] { Click("SU1"); }, "SU1"},
-      {"event view", nullptr, [this] { Click("TH1"); }, "TH1"},
-      {"active program view", nullptr, [this] { Click("PP1"); }, "PP1"},
+      {"parameter view", nullptr, [this] { ClickItem("SU1"); }, "SU1"},
+      {"event view", nullptr, [this] { ClickItem("TH1"); }, "TH1"},
+      {"active program view", nullptr, [this] { ClickItem("PP1"); }, "PP1"},
       {"Variables tab",
        [this] {
-         Click("SS1");
-         win->StatStrip->setCurrentIndex(kGeneral);
+         ClickItem("SS1");
+         ClickTab(kGeneral);
        },
-       [this] { win->StatStrip->setCurrentIndex(kVariables); }, "SS1", kTabs},
+       [this] { ClickTab(kVariables); }, "SS1", kTabs},
       {"drive menu", nullptr,
        [this] {
          win->Sys_MouseDown(2, 0, 0, 0);
@@ -97,8 +47,7 @@ TEST_F(ReadsFollowUserTest, TheUsersNextMoveEndsTheReadAndStands) {
        },
        "#1"},
       {"servo wizard", nullptr, [this] { win->SetupWiz_Axis_Click(); }, "#1"},
-      {"configuration dialog", nullptr, [this] { win->Item("AA_SetConfig")->trigger(); },
-       "#1"},
+      {"configuration dialog", nullptr, [this] { win->Item("AA_SetConfig")->trigger(); }, "#1"},
       {"report dialog's list", nullptr, [this] { win->File_Print->trigger(); }, "#1", kWindow},
   };
   struct Move {
@@ -106,13 +55,15 @@ TEST_F(ReadsFollowUserTest, TheUsersNextMoveEndsTheReadAndStands) {
     std::function<void()> make;
     std::string key;  // the selection after it; "" the entry's own, "-" none
     std::vector<Where> where;  // the entry points it can follow
+    bool ends = false;         // the program ends after it
   };
   const Move moves[] = {
-      {"another drive clicked", [this] { Click("#2"); }, "#2", {kPane, kTabs}},
-      {"another tab", [this] { win->StatStrip->setCurrentIndex(kFaults); }, "", {kTabs}},
-      {"the window closed", [] { QApplication::activeModalWidget()->close(); }, "", {kWindow}},
-      {"off-line", [this] { win->COM_OL_Click(); }, "-", {kPane, kTabs}},
-      {"exit", [this] { win->RequestEnd(); }, "", {kPane, kTabs, kWindow}},
+      {"another drive clicked", [this] { ClickItem("#2"); }, "#2", {kPane, kTabs}},
+      {"another tab", [this] { ClickTab(kFaults); }, "", {kTabs}},
+      {"the read's own window closed", [] { CloseButton(QApplication::activeModalWidget()); }, "", {kWindow}},
+      {"off-line chosen", [this] { Choose(win->COM_OL); }, "-", {kPane, kTabs}},
+      {"the window's close button", [this] { CloseButton(win.get()); }, "", {kPane, kTabs}, true},
+      {"a signal", [this] { win->RequestEnd(); }, "", {kPane, kTabs, kWindow}, true},
   };
   AddDrive(1, Family::RHO, "KV110c", "Feed");
   AddDrive(2, Family::TAU, "KV110i", "Lift");
@@ -124,16 +75,18 @@ TEST_F(ReadsFollowUserTest, TheUsersNextMoveEndsTheReadAndStands) {
       const bool sameDrive = std::string(m.name) == "another tab";
       Fresh();
       if (e.arrange) e.arrange();
+      Settle();
       sim.AddFault(FaultRule::Silent(1));
       sim.ClearLog();
       bool moved = false;
       size_t atMove = 0;
-      std::string readsFirst;
+      std::string readsFirst, keyAtMove;
       pump = [&] {
         if (moved || sim.Requests(1).empty()) return;
         moved = true;
         atMove = sim.Requests(1).size();
         readsFirst = sim.Requests(1).front();
+        keyAtMove = win->SelKey;
         m.make();
       };
       // A dialog that opened for a read the move ended would wait here for
@@ -148,8 +101,11 @@ TEST_F(ReadsFollowUserTest, TheUsersNextMoveEndsTheReadAndStands) {
       });
       guard.start(0);
       e.act();
-      guard.stop();
+      // The read is over: nothing of the move ran inside it.
+      EXPECT_EQ(win->SelKey, keyAtMove) << "the move waits for the read";
       pump = nullptr;
+      Settle();
+      guard.stop();
       ASSERT_TRUE(moved);
       EXPECT_EQ(atMove, 1u) << "the move came between the first two tries";
       const std::vector<std::string> sent = sim.Requests(1);
@@ -166,8 +122,15 @@ TEST_F(ReadsFollowUserTest, TheUsersNextMoveEndsTheReadAndStands) {
       if (e.where == kWindow) {
         EXPECT_EQ(ShownDialog(), nullptr);
       }
+      if (m.ends) {
+        // The close button closes the window after the read; a signal's end
+        // is the event loop's to make.
+        EXPECT_TRUE(win->EndRequested() || !win->Loaded()) << "the program ends once the read is over";
+        continue;
+      }
       const std::string key = m.key.empty() ? e.startKey : m.key == "-" ? "" : m.key;
       EXPECT_EQ(win->SelKey, key);
+      EXPECT_EQ(Highlighted(), win->SelKey) << "the tree highlights the selection";
       EXPECT_EQ(prompter.Failures(), std::vector<std::string>{});
       if (m.key == "#2") {
         EXPECT_EQ(win->CurNode, 2);
@@ -186,29 +149,95 @@ TEST_F(ReadsFollowUserTest, TheUsersNextMoveEndsTheReadAndStands) {
   }
 }
 
-}  // namespace
+// Drive 1 falls silent while its view is read; during the tries the user
+// clicks drive 3, then Run, then Pause. Each command reaches drive 3, the
+// drive shown when it was clicked, and nothing more reaches drive 1.
+TEST_F(ReadsFollowUserTest, RunAndPauseClickedDuringAReadGoToTheDriveClicked) {
+  AddDrive(1, Family::RHO, "KV110c", "Feed");
+  AddDrive(3, Family::TAU, "KV110i", "Lift");
+  Fresh();
+  ASSERT_FALSE(win->BtnRS->isHidden());
+  sim.AddFault(FaultRule::Silent(1));
+  bool moved = false;
+  pump = [&] {
+    if (moved || sim.Requests(1).empty()) return;
+    moved = true;
+    ClickItem("#3");
+    ClickButton(win->BtnRS);
+    ClickButton(win->BtnPause);
+    EXPECT_EQ(sim.Requests(3), std::vector<std::string>{}) << "nothing runs inside the read";
+  };
+  ClickItem("SU1");
+  pump = nullptr;
+  Settle();
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(sim.Requests(1).size(), 1u) << "nothing after the click";
+  const std::string run("\x08"), pause("\x03\x04", 2);
+  EXPECT_EQ(Commands(3, run).size(), 1u);
+  EXPECT_EQ(Commands(3, pause).size(), 1u);
+  EXPECT_TRUE(Commands(1, run + "\x09" + pause).empty());
+  EXPECT_EQ(win->SelKey, "#3");
+  EXPECT_EQ(Highlighted(), "#3");
+}
 
-namespace {
+// The highlight goes with the click at once, while the click's view is
+// still read, and after every move it is the selection.
+TEST_F(ReadsFollowUserTest, TheTreeHighlightsTheSelectionThroughoutARead) {
+  AddDrive(1, Family::RHO, "KV110c", "Feed");
+  AddDrive(2, Family::TAU, "KV110i", "Lift");
+  AddDrive(5, Family::TAU, "KV110i", "Turn");
+  struct Case {
+    const char* name;
+    std::function<void()> move;
+  };
+  const Case cases[] = {
+      {"another drive clicked", [this] { ClickItem("#5"); }},
+      {"a key held down in the tree",
+       [this] {
+         for (int i = 0; i < 6; ++i) PressKey(win->Sys, Qt::Key_Down);
+       }},
+      {"another item of the same drive", [this] { ClickItem("PP2"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    sim.AddFault(FaultRule::Silent(2));
+    std::string duringRead;
+    pump = [&, done = false]() mutable {
+      if (done || sim.Requests(2).empty()) return;
+      done = true;
+      duringRead = Highlighted();
+      c.move();
+    };
+    ClickItem("TH2");
+    pump = nullptr;
+    Settle();
+    sim.ClearFaults();
+    EXPECT_EQ(duringRead, "TH2") << "highlighted with the click, not after its read";
+    EXPECT_EQ(Highlighted(), win->SelKey);
+    EXPECT_NE(win->SelKey, "TH2");
+    EXPECT_EQ(QtSysTree::KeyOf(win->Sys->currentItem()), win->SelKey) << "focus and highlight together";
+  }
+}
 
-// Fallen silent while its status shows: each tab clicked says so at once
-// once the drive is known silent, and when the drive answers again the tab
-// shown fills by itself while a tab no longer shown is not read.
+// The tab shown fills when the drive answers again, and a tab no longer
+// shown is not read.
 TEST_F(ReadsFollowUserTest, TheTabShownFillsWhenTheDriveAnswersAndAHiddenOneIsNotRead) {
   AddDrive(1, Family::RHO, "KV110c", "Feed").DefineUserVariable("SPEED");
   Fresh();
-  Click("SS1");
-  win->StatStrip->setCurrentIndex(kGeneral);
+  ClickItem("SS1");
+  ClickTab(kGeneral);
   sim.AddFault(FaultRule::Silent(1));
   sim.ClearLog();
-  win->StatStrip->setCurrentIndex(kVariables);  // the first silence: the names' request and its tries
+  ClickTab(kVariables);  // the first silence: the names' request and its tries
   EXPECT_EQ(sim.Requests(1), std::vector<std::string>(size_t(win->Link.Retries), std::string("}\0", 2)));
   EXPECT_EQ(win->StatStrip->UV_Select->item(0)->text().toStdString(), "Node 1 does not answer.");
   sim.ClearLog();
-  win->StatStrip->setCurrentIndex(kGeneral);  // known silent: told at once
+  ClickTab(kGeneral);  // known silent: told at once
   EXPECT_TRUE(sim.Requests(1).empty());
   EXPECT_EQ(win->StatStrip->GS_stat->text().toStdString(), "Node 1 does not answer.");
-  win->StatStrip->setCurrentIndex(kVariables);
-  win->StatStrip->setCurrentIndex(kGeneral);
+  ClickTab(kVariables);
+  ClickTab(kGeneral);
   EXPECT_TRUE(sim.Requests(1).empty());
 
   sim.ClearFaults();
@@ -217,17 +246,13 @@ TEST_F(ReadsFollowUserTest, TheTabShownFillsWhenTheDriveAnswersAndAHiddenOneIsNo
   EXPECT_NE(win->StatStrip->GS_stat->text().toStdString().find("Node: 1 is"), std::string::npos)
       << win->StatStrip->GS_stat->text().toStdString();
   for (const std::string& r : sim.Requests(1)) EXPECT_NE(r[0], '}') << "the hidden Variables tab is not read";
-  win->StatStrip->setCurrentIndex(kVariables);
+  ClickTab(kVariables);
   EXPECT_EQ(win->StatStrip->UV_Select->item(0)->text().toStdString(), "SPEED");
 }
 
-}  // namespace
-
-namespace {
-
-// A click handled while an earlier click still lets events in before its own
-// view is read: the later one stands, the earlier one changes nothing.
-TEST_F(ReadsFollowUserTest, AClickMadeWhileAnEarlierOneWaitsStands) {
+// A click made while another click's view is being filled: the earlier view
+// reads nothing more, the later click stands.
+TEST_F(ReadsFollowUserTest, AClickMadeDuringAnotherClicksViewStands) {
   AddDrive(1, Family::RHO, "KV110c", "Feed");
   AddDrive(2, Family::TAU, "KV110i", "Lift");
   Fresh();
@@ -235,15 +260,17 @@ TEST_F(ReadsFollowUserTest, AClickMadeWhileAnEarlierOneWaitsStands) {
   pump = [&] {
     if (clicked) return;
     clicked = true;
-    Click("#2");
+    ClickItem("#2");
   };
-  Click("SU1");
+  ClickItem("SU1");
   pump = nullptr;
+  Settle();
   ASSERT_TRUE(clicked);
   EXPECT_EQ(win->SelKey, "#2");
   EXPECT_EQ(win->CurNode, 2);
+  EXPECT_EQ(Highlighted(), "#2");
   EXPECT_FALSE(win->ParameterViewShown);
-  EXPECT_TRUE(sim.Requests(1).empty()) << "the earlier click's view was never read";
+  for (const std::string& r : sim.Requests(1)) EXPECT_NE(r[0], '=') << "the earlier click's view was not read";
 }
 
 }  // namespace

@@ -3,7 +3,12 @@
 #include "mainwin/drive_read.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include "mainwin/tests/sim_window_fixture.h"
@@ -138,7 +143,13 @@ TEST_F(DriveReadTest, ARequestFailedBetweenTheTriesIsNotThisReads) {
   // Drive 1 loses its first reply; meanwhile a request to silent drive 4 fails.
   sim.AddFault(FaultRule::Missing(1, "=VEL", 1));
   sim.AddFault(FaultRule::Silent(4));
-  AtFirstPump([this]() { win->Link.ValueOf(4, "VEL"); });
+  // The E-stop is what may send between a read's tries, with a hook of its own.
+  AtFirstPump([this]() {
+    const auto saved = win->Link.BeforeRetry;
+    win->Link.BeforeRetry = nullptr;
+    win->Link.ValueOf(4, "VEL");
+    win->Link.BeforeRetry = saved;
+  });
   mainwin::DriveRead read(*win, 1);
   EXPECT_EQ(ReadThree(read), 3);
   EXPECT_FALSE(read.Failed());
@@ -155,6 +166,120 @@ TEST_F(DriveReadTest, TheDriveFoundSilentBetweenTheTriesEndsTheRequest) {
   EXPECT_EQ(ReadThree(read), 0);
   EXPECT_EQ(sim.Requests(1), std::vector<std::string>{"=VEL"});
   EXPECT_EQ(win->Link.FailedOperations, failed + 1);
+}
+
+// The user's input between two tries is not handled there: a move ends the
+// read and runs once the read is over, in its order; the read's own window,
+// a box shown during the read and the E-stop take input at once.
+TEST_F(DriveReadTest, InputDuringTheTriesWaitsForTheReadUnlessItIsTheReadsOwn) {
+  sim.AddFault(FaultRule::Silent(1));
+  QWidget owner;
+  auto* ownButton = new QPushButton("Cancel", &owner);
+  owner.show();
+  QWidget elsewhere;
+  auto* button = new QPushButton("Other", &elsewhere);
+  auto* edit = new QLineEdit(&elsewhere);
+  new QVBoxLayout(&elsewhere);
+  elsewhere.layout()->addWidget(button);
+  elsewhere.layout()->addWidget(edit);
+  elsewhere.show();
+  QWidget box;  // shown during the read, as a message box would be
+  auto* boxButton = new QPushButton("OK", &box);
+  struct Case {
+    const char* name;
+    std::function<void()> input;
+    std::function<bool()> handled;
+    bool ends;    // the read ends at its next try
+    bool inside;  // handled inside the read, not after
+  };
+  int clicks = 0, ownClicks = 0, boxClicks = 0;
+  QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+  QObject::connect(ownButton, &QPushButton::clicked, [&] { ++ownClicks; });
+  QObject::connect(boxButton, &QPushButton::clicked, [&] { ++boxClicks; });
+  struct Releases : QObject {
+    int n = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::MouseButtonRelease) ++n;
+      return false;
+    }
+  } releases;
+  button->installEventFilter(&releases);
+  int stops = 0;
+  QObject::connect(win->BrakeAll, &QToolButton::clicked, [&] { ++stops; });
+  const Case cases[] = {
+      {"a click elsewhere", [&] { QTest::mouseClick(button, Qt::LeftButton); }, [&] { return clicks == 1; }, true,
+       false},
+      {"keys elsewhere", [&] { QTest::keyClicks(edit, "ab"); }, [&] { return edit->text() == "ab"; }, true, false},
+      {"a release alone", [&] { QTest::mouseRelease(button, Qt::LeftButton); }, [&] { return releases.n == 1; },
+       false, false},
+      {"a click in the read's own window", [&] { QTest::mouseClick(ownButton, Qt::LeftButton); },
+       [&] { return ownClicks == 1; }, false, true},
+      {"a box the read shows",
+       [&] {
+         box.show();
+         QTest::mouseClick(boxButton, Qt::LeftButton);
+       },
+       [&] { return boxClicks == 1; }, false, true},
+      {"the E-stop", [&] { QTest::mouseClick(win->BrakeAll, Qt::LeftButton); }, [&] { return stops == 1; }, false,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    win->Answers.Forget();
+    sim.ClearLog();
+    clicks = ownClicks = boxClicks = stops = releases.n = 0;
+    edit->clear();
+    box.hide();
+    bool insideRead = false;
+    AtFirstPump([&] {
+      c.input();
+      insideRead = c.handled();
+    });
+    {
+      mainwin::DriveRead read(*win, 1, &owner);
+      EXPECT_EQ(ReadThree(read), 0);
+      EXPECT_EQ(read.Ended(), c.ends);
+      EXPECT_EQ(sim.Requests(1).size(), c.ends ? 1u : size_t(win->Link.Retries));
+      EXPECT_EQ(insideRead, c.inside);
+    }
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_TRUE(c.handled()) << "handled once the read is over";
+  }
+}
+
+// The status bar counts a request's tries for the drive selected: counted
+// anew for each request, and gone once the drive answers; the tick counts
+// aloud for the selected drive only.
+TEST_F(DriveReadTest, TheTriesAreCountedPerRequestAndTheCountGoesWhenAnswered) {
+  struct Case {
+    const char* name;
+    int node;
+    bool tick;
+    std::vector<std::string> counted;
+  };
+  const std::string n1 = "Node 1 does not answer: try ";
+  const Case cases[] = {
+      {"a read of the drive selected", 1, false, {n1 + "2 of 8...", n1 + "3 of 8...", n1 + "2 of 8..."}},
+      {"the tick, the drive selected", 1, true, {n1 + "2 of 8...", n1 + "3 of 8...", n1 + "2 of 8..."}},
+      {"the tick, a watched drive not selected", 4, true, {"", "", ""}},
+  };
+  win->CurNode = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim.ClearFaults();
+    sim.AddFault(FaultRule::Missing(c.node, "=VEL", 2));
+    sim.AddFault(FaultRule::Missing(c.node, "=POS", 1));
+    win->Mon1[1]->clear();
+    std::vector<std::string> counted;
+    pump = [&] { counted.push_back(win->Mon1[1]->text().toStdString()); };
+    mainwin::DriveRead::Options options;
+    options.tick = c.tick;
+    mainwin::DriveRead read(*win, c.node, std::move(options));
+    for (const char* name : {"VEL", "POS"}) EXPECT_TRUE(read.Ask([&] { win->Link.ValueOf(c.node, name); }));
+    pump = nullptr;
+    EXPECT_EQ(counted, c.counted);
+    EXPECT_EQ(win->Mon1[1]->text().toStdString(), "") << "nothing says the drive does not answer";
+  }
 }
 
 }  // namespace

@@ -1,0 +1,124 @@
+// The E-stop, the port menu and Exit while a drive's read is under way,
+// through the real window, the input made as real events.
+#include <gtest/gtest.h>
+
+#include <QToolButton>
+
+#include "app/tests/read_window_fixture.h"
+
+namespace {
+
+using talvero::sim::Family;
+using talvero::sim::FaultRule;
+
+class InputDuringReadTest : public ReadWindowTest {
+ protected:
+  // The nodes in the order their first E-stop reached them.
+  std::vector<int> StopOrder() const {
+    std::vector<int> order;
+    for (const auto& r : sim.Log())
+      if (r.data == "\x1B" && std::find(order.begin(), order.end(), r.node) == order.end())
+        order.push_back(r.node);
+    return order;
+  }
+};
+
+TEST_F(InputDuringReadTest, TheEStopReachesEveryAnsweringDriveBeforeASilentOne) {
+  for (int n = 1; n <= 5; ++n) AddDrive(n, Family::RHO, "KV110c", "Axis" + std::to_string(n));
+  Fresh();
+  for (int n : {2, 4}) {
+    sim.AddFault(FaultRule::Silent(n));
+    win->Answers.Failed(n);
+  }
+  const int16_t errors2 = win->Link.NodeErrorCount[2];
+  const int pumps = clock.EventPumps();
+  sim.ClearLog();
+  ClickButton(win->BrakeAll);
+  EXPECT_EQ(StopOrder(), (std::vector<int>{1, 3, 5, 2, 4}));
+  EXPECT_EQ(sim.Requests(2).size(), size_t(win->Link.Retries)) << "every try, no more";
+  EXPECT_EQ(win->Link.NodeErrorCount[2], errors2 + 1) << "one failed stop, one count";
+  // Events ran after each unanswered try: the window repainted.
+  EXPECT_GE(clock.EventPumps() - pumps, 2 * win->Link.Retries - 2);
+}
+
+TEST_F(InputDuringReadTest, TheEStopTakesInputInsideARead) {
+  AddDrive(1, Family::RHO, "KV110c", "Feed");
+  AddDrive(2, Family::TAU, "KV110i", "Lift");
+  Fresh();
+  sim.AddFault(FaultRule::Silent(1));
+  bool stopped = false;
+  pump = [&, done = false]() mutable {
+    if (done || sim.Requests(1).empty()) return;
+    done = true;
+    ClickButton(win->BrakeAll);
+    stopped = !sim.Requests(2).empty() && sim.Requests(2).back() == "\x1B";
+  };
+  ClickItem("SU1");
+  pump = nullptr;
+  EXPECT_TRUE(stopped) << "the E-stop went out at once, inside the read";
+  // It ended nothing: the read went on and told the drive's silence.
+  const std::vector<std::string> sent = sim.Requests(1);
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), sent.front()), win->Link.Retries);
+  EXPECT_TRUE(win->Answers.Silent(1));
+}
+
+// A menu chosen during a read: the read ends, and the choice is handled
+// after it as if it came after.
+TEST_F(InputDuringReadTest, AMenuChosenDuringAReadEndsItAndRunsAfterIt) {
+  AddDrive(1, Family::RHO, "KV110c", "Feed");
+  AddDrive(2, Family::TAU, "KV110i", "Lift");
+  struct Case {
+    const char* name;
+    std::function<QAction*()> item;
+  };
+  const Case cases[] = {
+      {"the same port chosen again", [this] { return win->COM_[0]; }},
+      {"File -> Exit", [this] { return win->File_Exit; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    sim.AddFault(FaultRule::Silent(1));
+    bool inRead = false;
+    int portDuringRead = -1;
+    pump = [&] {
+      if (inRead || sim.Requests(1).empty()) return;
+      inRead = true;
+      Choose(c.item());
+      portDuringRead = win->OpenPortNumber();
+    };
+    ClickItem("SU1");
+    const size_t read = sim.Requests(1).size();
+    pump = nullptr;
+    sim.ClearFaults();
+    Settle();
+    ASSERT_TRUE(inRead);
+    EXPECT_EQ(read, 1u) << "nothing sent after the choice";
+    EXPECT_EQ(portDuringRead, 1) << "the port stayed open inside the read";
+    EXPECT_FALSE(win->Answers.Silent(1));
+    if (c.item() == win->File_Exit) {
+      EXPECT_FALSE(win->Loaded()) << "the program ended after the read";
+    } else {
+      EXPECT_EQ(win->OpenPortNumber(), 1);
+      EXPECT_FALSE(sim.Requests(2).empty()) << "the line was searched again, after the read";
+    }
+  }
+}
+
+TEST_F(InputDuringReadTest, APortChangeOrOffLineForgetsWhichDrivesWereSilent) {
+  AddDrive(1, Family::RHO, "KV110c", "Feed");
+  for (const bool offLine : {false, true}) {
+    SCOPED_TRACE(offLine ? "off-line" : "the port chosen again");
+    Fresh();
+    sim.AddFault(FaultRule::Silent(1));
+    ClickItem("SU1");
+    ASSERT_TRUE(win->Answers.Silent(1));
+    sim.ClearFaults();
+    Choose(offLine ? win->COM_OL : win->COM_[0]);
+    Settle();
+    EXPECT_FALSE(win->Answers.Silent(1));
+  }
+}
+
+}  // namespace

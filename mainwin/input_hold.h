@@ -1,0 +1,78 @@
+#pragma once
+// Nothing the user does runs inside a read. While a hold is up (a drive read,
+// the status tick, a tree click's view), window events still run, so the
+// window repaints, but a click, key, wheel, menu choice or close aimed
+// anywhere but the read's own window is not handled there: it is held, the
+// holder is told (the read ends after the try on the line), and once the
+// outermost hold is down the held input is posted again in its order, so it
+// is handled from the event loop as if it had come after the read.
+// Input to the read's own window, to a window that opened during the hold
+// (a box the read shows) and to the controls that always take input (the
+// E-stop) passes.
+#include <QObject>
+#include <QPointer>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QEvent;
+class QWidget;
+
+namespace mainwin {
+
+class InputHold : public QObject {
+ public:
+  InputHold();
+  ~InputHold() override;
+
+  // Raises the hold for its lifetime; `own` (may be null) is the read's own
+  // window, whose input passes.
+  class Scope {
+   public:
+    Scope(InputHold& hold, QWidget* own = nullptr);
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    InputHold& hold_;
+  };
+
+  bool Active() const { return depth_ > 0; }
+  // Inputs held since the program began; a read compares it before and after.
+  uint64_t HeldCount() const { return heldCount_; }
+  // A move was held since the outermost hold went up: whatever the handler
+  // under it still meant to read is moot.
+  bool MovedSinceRaise() const { return depth_ > 0 && movesSinceRaise_ > 0; }
+  // Told each time an input is held.
+  std::function<void()> OnHeld;
+  // A control that takes input even while the hold is up.
+  void AlwaysPass(QWidget* w);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  void Raise(QWidget* own);
+  void Lower();
+  bool Passes(QObject* target) const;
+  bool PassesWidget(const QWidget* w) const;
+  void Replay();
+
+  int depth_ = 0;
+  uint64_t heldCount_ = 0;
+  uint64_t movesSinceRaise_ = 0;
+  std::vector<QPointer<QWidget>> own_;
+  // Top-level windows shown when the outermost hold went up: any other one
+  // (a box the read shows) takes input.
+  std::vector<QPointer<QWidget>> shownBefore_;
+  std::vector<QPointer<QWidget>> always_;
+  struct Held {
+    QPointer<QObject> target;
+    std::unique_ptr<QEvent> event;
+  };
+  std::vector<Held> held_;
+};
+
+}  // namespace mainwin
