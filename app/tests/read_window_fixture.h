@@ -68,13 +68,13 @@ class ReadWindowTest : public SimWindowTest {
   static void Choose(QAction* a) {
     QShortcutEvent e(QKeySequence("Alt+X"), 0);
     QSpontaneKeyEvent::setSpontaneous(&e);
-    QCoreApplication::sendEvent(a, &e);
+    qApp->notify(a, &e);
   }
   // The close button of a window's frame.
   static void CloseButton(QWidget* w) {
     QCloseEvent e;
     QSpontaneKeyEvent::setSpontaneous(&e);
-    QCoreApplication::sendEvent(w, &e);
+    qApp->notify(w, &e);  // sendEvent would make it the program's own
   }
 
   // The key of the item the tree highlights, "" when none is.

@@ -81,6 +81,8 @@ TEST_F(ReadsFollowUserTest, TheUsersNextMoveEndsTheReadAndIsHandledAfterIt) {
       bool moved = false;
       size_t atMove = 0;
       std::string readsFirst, keyAtMove;
+      bool loadedAfterMove = false;
+      int portAfterMove = 0;
       pump = [&] {
         if (moved || sim.Requests(1).empty()) return;
         moved = true;
@@ -88,6 +90,8 @@ TEST_F(ReadsFollowUserTest, TheUsersNextMoveEndsTheReadAndIsHandledAfterIt) {
         readsFirst = sim.Requests(1).front();
         keyAtMove = win->SelKey;
         m.make();
+        loadedAfterMove = win->Loaded();
+        portAfterMove = win->OpenPortNumber();
       };
       // A dialog that opened for a read the move ended would wait here for
       // good; one that reads while open is closed once the move is made.
@@ -103,6 +107,8 @@ TEST_F(ReadsFollowUserTest, TheUsersNextMoveEndsTheReadAndIsHandledAfterIt) {
       e.act();
       // The read is over: nothing of the move ran inside it.
       EXPECT_EQ(win->SelKey, keyAtMove) << "the move waits for the read";
+      EXPECT_TRUE(loadedAfterMove) << "the window did not end inside the read";
+      EXPECT_EQ(portAfterMove, 1) << "the line stayed as it was inside the read";
       pump = nullptr;
       Settle();
       guard.stop();
