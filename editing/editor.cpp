@@ -56,8 +56,7 @@ void Install(MainWin& win) {
       if (before) before();
       return;
     }
-    // A read between its tries lets clicks through; it is not edited under.
-    if (win.RunningOperation() || win.Answers.AnyInTries()) return;
+    if (win.RunningOperation()) return;
     const int row = FirstSelected(*win.EditList);
     if (row < 0) return;
     win.CurRow = row;

@@ -61,9 +61,7 @@ bool DriveRead::BeforeRetry(int n) {
   // The E-stop may run meanwhile and fail requests of its own, which are not
   // this read's.
   const uint64_t before = win_.Link.FailedOperations;
-  win_.Answers.BeginTries(node_);
   Pump();
-  win_.Answers.EndTries(node_);
   othersFailed_ += win_.Link.FailedOperations - before;
   if (Moved()) ended_ = true;
   return !ended_ && !win_.Answers.Silent(n);

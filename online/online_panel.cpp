@@ -187,22 +187,14 @@ OnlinePanel::View OnlinePanel::CurrentView() const {
 
 void OnlinePanel::Yield() {
   const View before = CurrentView();
-  ++yieldDepth_;
   talvero::TheClock().ProcessEvents();
-  --yieldDepth_;
   if (CurrentView() != before) passGivenUp_ = true;
 }
 
 bool OnlinePanel::Ask(int node, const std::function<void()>& request) {
   if (passGivenUp_ || win_.Answers.FailedThisPass(node)) return false;
-  // Only the tick's own requests yield; a handler running inside its yield
-  // asks as it would anywhere else.
-  const bool yields = inTick_ && yieldDepth_ == 0;
-  if (yields && win_.Answers.InTries(node)) {
-    // A read of this drive is between its tries: the tick leaves it to that read.
-    passGivenUp_ = true;
-    return false;
-  }
+  // Only the tick's requests yield: nothing else runs inside its pass.
+  const bool yields = inTick_;
   if (yields && !win_.Answers.Silent(node) && asked_++ > 0) {
     Yield();
     if (passGivenUp_) return false;

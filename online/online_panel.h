@@ -189,7 +189,6 @@ class OnlinePanel : public QObject {
   bool inTick_ = false;
   bool braking_ = false;   // the E-stop of every drive runs
   int passDepth_ = 0;
-  int yieldDepth_ = 0;
   int asked_ = 0;          // requests the tick has made so far
   bool passGivenUp_ = false;
   // Silent drives whose probes were answered, for the next tick to take.

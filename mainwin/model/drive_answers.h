@@ -34,20 +34,6 @@ class DriveAnswers {
     probes_.reset();
   }
 
-  // A read's request is between its tries: the tick leaves the drive to it.
-  void BeginTries(int node) {
-    if (In(node)) ++inTries_[size_t(node)];
-  }
-  void EndTries(int node) {
-    if (In(node) && inTries_[size_t(node)] > 0) --inTries_[size_t(node)];
-  }
-  bool InTries(int node) const { return In(node) && inTries_[size_t(node)] > 0; }
-  bool AnyInTries() const {
-    for (int n : inTries_)
-      if (n > 0) return true;
-    return false;
-  }
-
   // The tick wants a silent drive probed; the probes go out at its end.
   void WantProbe(int node) {
     if (In(node)) probes_[size_t(node)] = true;
@@ -63,7 +49,6 @@ class DriveAnswers {
  private:
   static bool In(int node) { return node >= 0 && node < 256; }
   std::bitset<256> silent_, failedThisPass_, probes_;
-  std::array<int, 256> inTries_{};
   bool held_ = false;
 };
 
