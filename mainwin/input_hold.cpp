@@ -70,10 +70,22 @@ void InputHold::Lower() {
 }
 
 void InputHold::Replay() {
+  // In the order the user made them: a window manager that takes a press
+  // for itself first may hand it on after the input that followed it.
+  std::vector<Held> held = std::exchange(held_, {});
+  uint64_t last = 0;
+  std::vector<std::pair<uint64_t, size_t>> order;
+  for (size_t i = 0; i < held.size(); ++i) {
+    if (held[i].event->isInputEvent()) last = static_cast<QInputEvent*>(held[i].event.get())->timestamp();
+    order.emplace_back(last, i);
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   // Queued, so each is handled from the event loop once the hold is down,
-  // in the order it came, by what the window is then: a control hidden or
-  // greyed meanwhile takes nothing.
-  for (Held& h : std::exchange(held_, {})) {
+  // by what the window is then: a control hidden or greyed meanwhile takes
+  // nothing.
+  for (const auto& [time, i] : order) {
+    Held& h = held[i];
     QObject* target = h.target.data();
     if (!target) continue;
     QMetaObject::invokeMethod(

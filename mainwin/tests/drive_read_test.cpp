@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -280,6 +281,44 @@ TEST_F(DriveReadTest, TheTriesAreCountedPerRequestAndTheCountGoesWhenAnswered) {
     EXPECT_EQ(counted, c.counted);
     EXPECT_EQ(win->Mon1[1]->text().toStdString(), "") << "nothing says the drive does not answer";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A window manager may hand on a press after the input that followed it:
+// the held input is replayed in the order the user made it.
+TEST(InputHoldTest, HeldInputIsReplayedInTheOrderItWasMade) {
+  mainwin::InputHold hold;
+  QWidget window;
+  auto* first = new QPushButton("first", &window);
+  auto* second = new QPushButton("second", &window);
+  new QVBoxLayout(&window);
+  window.layout()->addWidget(first);
+  window.layout()->addWidget(second);
+  window.show();
+  std::vector<std::string> clicked;
+  QObject::connect(first, &QPushButton::clicked, [&] { clicked.push_back("first"); });
+  QObject::connect(second, &QPushButton::clicked, [&] { clicked.push_back("second"); });
+  auto send = [](QWidget* w, QEvent::Type type, ulong time) {
+    const QPointF at = QPointF(w->rect().center());
+    QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton,
+                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    e.setTimestamp(time);
+    qApp->notify(w, &e);
+  };
+  {
+    mainwin::InputHold::Scope scope(hold);
+    send(first, QEvent::MouseButtonRelease, 11);
+    send(second, QEvent::MouseButtonPress, 20);
+    send(second, QEvent::MouseButtonRelease, 21);
+    send(first, QEvent::MouseButtonPress, 10);  // handed on late
+    EXPECT_TRUE(clicked.empty()) << "nothing is handled under the hold";
+    EXPECT_EQ(hold.HeldCount(), 2u) << "two presses, two moves";
+  }
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(clicked, (std::vector<std::string>{"first", "second"}));
 }
 
 }  // namespace
