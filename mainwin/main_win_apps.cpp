@@ -11,6 +11,7 @@
 #include "mainwin/tree_branches.h"
 #include "platform/jet/jet_file.h"
 #include "platform/ui/prompter.h"
+#include "runtime/shown_text.h"
 #include "store/applic.h"
 #include "store/legacy_application.h"
 #include "store/library_database.h"
@@ -78,9 +79,11 @@ bool MainWin::OpenAnApp(const std::string& path) {
 
 namespace {
 
+// A name of the file system as the question shows it: a control character
+// in it would break or cut the sentence.
 std::string FileName(const std::string& path) {
   const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  return rt::Shown(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
 }  // namespace
@@ -89,7 +92,7 @@ bool MainWin::ConvertLegacyApp(const std::string& path) {
   namespace st = talvero::store;
   talvero::Prompter& ask = talvero::ThePrompter();
   const auto cantConvert = [&](const std::string& why) {
-    ask.Critical("Can't convert application " + path + ": " + why + ". The file is left as it was.");
+    ask.Critical("Can't convert application " + rt::Shown(path) + ": " + rt::Shown(why) + ". The file is left as it was.");
     return false;
   };
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -98,7 +101,7 @@ bool MainWin::ConvertLegacyApp(const std::string& path) {
   auto app = original ? st::ReadLegacyApplication(*original) : talvero::dao::Result<st::LegacyApplication>::Fail(original.error);
   QApplication::restoreOverrideCursor();
   if (!app) {
-    ask.Critical(talvero::OpenAppFailure(path, app.error));
+    ask.Critical(talvero::OpenAppFailure(rt::Shown(path), rt::Shown(app.error)));
     return false;
   }
   const std::string kept = st::KeptOriginalName(path);
@@ -125,7 +128,7 @@ bool MainWin::ConvertLegacyApp(const std::string& path) {
       std::string told = FileName(path) +
                          (done.end == st::ConvertEnd::Changed ? " changed" : " was removed") +
                          " while the question was shown; nothing was converted.";
-      if (!done.error.empty()) told += " " + done.error + ".";
+      if (!done.error.empty()) told += " " + rt::Shown(done.error) + ".";
       ask.Critical(told);
       return false;
     }

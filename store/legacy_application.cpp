@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 #include "platform/dao/database.h"
 #include "platform/dao/recordset.h"
@@ -22,6 +23,7 @@
 #include "platform/files/whole_file.h"
 #include "platform/jet/jet_file.h"
 #include "platform/dao/value.h"
+#include "runtime/shown_text.h"
 #include "runtime/text.h"
 #include "store/application_tables.h"
 
@@ -32,7 +34,14 @@ using dao::Status;
 
 namespace {
 
+using rt::Shown;
+
 bool SameName(std::string_view a, std::string_view b) { return rt::SameText(rt::Trim(a), rt::Trim(b)); }
+
+// "1 row", "2 rows".
+std::string Count(uint64_t n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
 
 std::string Listed(const std::vector<std::string>& names) {
   std::string out;
@@ -41,16 +50,49 @@ std::string Listed(const std::vector<std::string>& names) {
   return out;
 }
 
-// A value named in a sentence: its first few characters.
+// "a, b and c".
+std::string Joined(const std::vector<std::string>& parts) {
+  std::string out;
+  for (size_t i = 0; i < parts.size(); ++i) out += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+  return out;
+}
+
+// A text of the file named in a sentence: its first few characters, shown.
 std::string Cut(std::string_view text) {
   constexpr size_t kShown = 12;
-  if (dao::CharCount(text) <= kShown) return std::string(text);
+  if (dao::CharCount(text) <= kShown) return Shown(text);
   size_t bytes = 0;
   for (size_t chars = 0; bytes < text.size() && chars < kShown; ++chars) {
     ++bytes;
     while (bytes < text.size() && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) ++bytes;
   }
-  return std::string(text.substr(0, bytes)) + "…";
+  return Shown(text.substr(0, bytes)) + "…";
+}
+
+// "value 825", or "no value" for an empty one.
+std::string Described(const char* field, std::string_view text) {
+  return text.empty() ? std::string("no ") + field : std::string(field) + " " + Cut(text);
+}
+
+// A key that reads empty: blanks and control characters (a NUL) only.
+bool Nameless(std::string_view key) {
+  return std::all_of(key.begin(), key.end(), [](char c) { return c == ' ' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
+bool HasControlByte(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
+// One sentence for the rows of one table whose key reads empty: "A parameter
+// of the axis X without a name is not converted (value 825)."
+void SayNameless(std::vector<std::string>& skipped, const char* one, const char* many, const std::string& of,
+                 const char* key, const std::vector<std::string>& described) {
+  if (described.empty()) return;
+  const bool single = described.size() == 1;
+  std::string line = single ? std::string("A ") + one : std::to_string(described.size()) + " " + many;
+  line += " of " + of + " without a " + key + (single ? " is" : " are") + " not converted";
+  if (!described.front().empty()) line += " (" + Listed(described) + ")";
+  skipped.push_back(line + ".");
 }
 
 int FieldSize(const dao::TableDef& def, const char* field) { return def.Find(field)->size; }
@@ -63,18 +105,20 @@ std::string TooLong(std::string_view text, int size) {
 }
 
 std::string RowsRead(const jet::Table& t) {
-  return std::to_string(t.rows.size()) + " of " + std::to_string(t.counted) + (t.counted == 1 ? " row" : " rows") +
-         " read";
+  return std::to_string(t.rows.size()) + " of " + Count(t.counted, "row", "rows") + " read";
 }
 
-// A table libmdb read short: with every row lost, why it is left out ("is
-// damaged (0 of 3 rows read)"); else its name and count join the damaged ones
-// and the rows read go on.
-std::string Shortfall(const std::string& name, const jet::Table& t, std::vector<std::string>& damaged) {
-  if (t.Whole()) return "";
-  if (t.rows.empty() && t.counted > 0) return "is damaged (" + RowsRead(t) + ")";
-  damaged.push_back(name + " (" + RowsRead(t) + ")");
-  return "";
+// A table libmdb read short: "is damaged (0 of 3 rows read)" when every row
+// is lost, and the table is left out; else "" and the rows read go on.
+std::string Lost(const jet::Table& t) {
+  if (t.Whole() || !t.rows.empty() || t.counted == 0) return "";
+  return "is damaged (" + RowsRead(t) + ")";
+}
+
+// A damaged table in the sentence that names them: the rows it gave to the
+// conversion of the rows it counts.
+std::string DamagedEntry(const std::string& table, const jet::Table& t, uint64_t converted) {
+  return Shown(table) + " (" + std::to_string(converted) + " of " + Count(t.counted, "row", "rows") + " converted)";
 }
 
 // Why an axis or a program is not converted ("" when it is), and whether
@@ -84,15 +128,6 @@ struct FillEnd {
   bool namesTable = false;
 };
 
-// The gist of one of libmdb's warnings: "warning: page 9 from map doesn't
-// match: Type=0, ..." gives "page 9 from map doesn't match".
-std::string Gist(std::string_view warning) {
-  if (rt::SameText(warning.substr(0, 9), "warning: ")) warning.remove_prefix(9);
-  warning = warning.substr(0, warning.find(": "));
-  while (!warning.empty() && (warning.back() == '.' || warning.back() == ' ')) warning.remove_suffix(1);
-  return std::string(warning);
-}
-
 // What a list table (Axis or Programs) made of the tables its rows name, in
 // the file's spelling: converted, named in the sentence that left its row
 // out, or left out with its row without being named.
@@ -100,19 +135,31 @@ struct ListOutcome {
   std::vector<std::string> converted, said, leftOut;
 };
 
+// "It holds two axes named X; ...", or, where the two are spelled otherwise,
+// both names as spelled and how they differ.
+std::string Twins(const char* kind, const std::string& first, const std::string& second) {
+  const std::string end = "; the second is not converted.";
+  if (first == second) return "It holds two " + std::string(kind) + " named " + Shown(first) + end;
+  const bool inCase = rt::Trim(first) != rt::Trim(second), inBlanks = !rt::SameText(first, second);
+  const char* how = inCase && inBlanks ? "in case and in blanks at their ends" : inCase ? "in case" : "in blanks at their ends";
+  return "It holds the " + std::string(kind) + " " + Shown(first) + " and " + Shown(second) +
+         ", whose names differ only " + how + end;
+}
+
 // Walks a list table: each row's name, once, with its own table, up to max
-// entries. What is left out is said in `skipped`.
+// entries. What is left out is said in `skipped`. second names the list's
+// field after Name where a row without a name is told by it.
 template <class Entry, class Fill>
 ListOutcome ReadList(jet::File& f, const char* listName, const jet::Table& list, size_t max, const char* kind,
-                     const char* one, std::string (*tableOf)(std::string_view), std::vector<Entry>& out,
-                     std::vector<std::string>& skipped, Fill fill) {
+                     const char* one, const char* second, std::string (*tableOf)(std::string_view),
+                     std::vector<Entry>& out, std::vector<std::string>& skipped, Fill fill) {
   ListOutcome done;
-  std::vector<std::string> seen, beyond;
+  std::vector<std::string> seen, beyond, nameless;
   const int nameSize = FieldSize(std::string_view(listName) == "Axis" ? AxisListDef() : ProgramListDef(), "Name");
   for (const auto& row : list.rows) {
     const std::string& name = row[0];
-    if (rt::Trim(name).empty()) {
-      skipped.push_back("A row of the table " + std::string(listName) + " without a name is not converted.");
+    if (Nameless(name)) {
+      nameless.push_back(second ? Described(second, row[1]) : "");
       continue;
     }
     const std::string table = tableOf(name);
@@ -120,45 +167,45 @@ ListOutcome ReadList(jet::File& f, const char* listName, const jet::Table& list,
     const auto leaveOut = [&] {
       if (!held.empty()) done.leftOut.push_back(held);
     };
-    const bool twice = std::any_of(seen.begin(), seen.end(), [&](const std::string& s) { return SameName(s, name); });
+    const auto twin = std::find_if(seen.begin(), seen.end(), [&](const std::string& s) { return SameName(s, name); });
+    if (twin != seen.end()) {
+      skipped.push_back(Twins(kind, *twin, name));
+      leaveOut();
+      continue;
+    }
     seen.push_back(name);
-    if (twice) {
-      skipped.push_back("It holds two " + std::string(kind) + " named " + rt::Trim(name) +
-                        "; the second is not converted.");
-      leaveOut();
-      continue;
-    }
     if (out.size() == max) {
-      beyond.push_back(rt::Trim(name));
+      beyond.push_back(Shown(name));
       leaveOut();
       continue;
     }
+    const std::string said = "The " + std::string(one) + " " + Shown(name) + " is not converted: ";
     if (std::string why = TooLong(name, nameSize); !why.empty()) {
       skipped.push_back("The " + std::string(one) + " " + Cut(name) + " is not converted: its name " + why + ".");
       leaveOut();
       continue;
     }
     if (Status s = dao::CheckName(table); !s) {
-      skipped.push_back("The " + std::string(one) + " " + name + " is not converted: its name can't be stored (" +
-                        s.error + ").");
+      skipped.push_back(said + (HasControlByte(name) ? "its name holds a control character, which no name of ours can hold."
+                                                     : "its name can't be stored (" + s.error + ")."));
       leaveOut();
       continue;
     }
     if (held.empty()) {
-      skipped.push_back("The " + std::string(one) + " " + name + " is not converted: its table " + table +
-                        " is missing.");
+      skipped.push_back(said + "its table " + Shown(table) + " is missing.");
       continue;
     }
     Entry e;
     // Fill names the table itself when it fails for the table's sake.
     if (FillEnd end = fill(row, table, e); !end.why.empty()) {
-      skipped.push_back("The " + std::string(one) + " " + name + " is not converted: " + end.why + ".");
+      skipped.push_back(said + end.why + ".");
       (end.namesTable ? done.said : done.leftOut).push_back(held);
       continue;
     }
     done.converted.push_back(held);
     out.push_back(std::move(e));
   }
+  SayNameless(skipped, "row", "rows", "the table " + std::string(listName), "name", nameless);
   if (!beyond.empty())
     skipped.push_back("Beyond the " + std::to_string(max) + " " + kind +
                       " an application holds, these are not converted: " + Listed(beyond) + ".");
@@ -170,7 +217,7 @@ std::string RowsOf(jet::File& f, const std::string& table) {
   auto t = f.Read(table, {});
   if (!t) return "its rows can't be read";
   if (!t->Whole()) return RowsRead(*t);
-  return std::to_string(t->rows.size()) + (t->rows.size() == 1 ? " row" : " rows");
+  return Count(t->rows.size(), "row", "rows");
 }
 
 // Every table of the file that no axis or program took, with its rows and
@@ -186,7 +233,7 @@ void NameTablesLeftOut(jet::File& f, const jet::Table& axisList, const ListOutco
   const auto add = [&](const std::string& one, const std::string& many, const std::string& table) {
     auto r = std::find_if(reasons.begin(), reasons.end(), [&](const Reason& x) { return x.one == one; });
     if (r == reasons.end()) r = reasons.insert(reasons.end(), Reason{one, many, {}});
-    r->tables.push_back(table + " (" + RowsOf(f, table) + ")");
+    r->tables.push_back(Shown(table) + " (" + RowsOf(f, table) + ")");
   };
   const auto has = [](const std::vector<std::string>& v, const std::string& s) {
     return std::find(v.begin(), v.end(), s) != v.end();
@@ -213,6 +260,32 @@ void NameTablesLeftOut(jet::File& f, const jet::Table& axisList, const ListOutco
     skipped.push_back(r.tables.size() == 1 ? "The table " + names + " is not converted: " + r.one + "."
                                            : "The tables " + names + " are not converted: " + r.many + ".");
   }
+}
+
+// Why a file that lacks a list table is refused: damage where its catalogue
+// says so or the application's other tables are there, with what is there;
+// else no application at all.
+std::string WithoutLists(const jet::File& f, const std::vector<std::string>& missing) {
+  std::vector<std::string> lists, axes, pgms, others;
+  for (const std::string& table : f.TableNames()) {
+    if (rt::SameText(table, "Axis") || rt::SameText(table, "Programs")) lists.push_back("the table " + Shown(table));
+    else if (rt::SameText(table.substr(0, 5), "AXIS:")) axes.push_back(Shown(table));
+    else if (rt::SameText(table.substr(0, 4), "PGM:")) pgms.push_back(Shown(table));
+    else others.push_back(Shown(table));
+  }
+  const bool damaged = !f.CatalogueDamage().empty();
+  if (!damaged && lists.empty() && axes.empty() && pgms.empty())
+    return "it is a database but no application (it has no table " + missing.front() + ")";
+  std::vector<std::string> found = lists;
+  for (const auto& [names, one, many] : {std::tuple{&axes, "axis table", "axis tables"},
+                                         {&pgms, "program table", "program tables"},
+                                         {&others, "other table", "other tables"}})
+    if (!names->empty()) found.push_back(Count(names->size(), one, many) + " (" + Listed(*names) + ")");
+  std::string why = "it is damaged: its catalogue of tables ";
+  if (damaged) why += "is damaged and ";
+  why += (missing.size() == 1 ? "lacks the table " : "lacks the tables ") + Joined(missing);
+  if (!found.empty()) why += ", but it lists " + Joined(found);
+  return why + "; nothing is converted and the file is left as it was";
 }
 
 }  // namespace
@@ -447,91 +520,107 @@ Result<LegacyApplication> ReadLegacyApplication(const LegacyOriginal& original) 
 
 Result<LegacyApplication> ReadLegacyApplication(jet::File& f) {
   using R = Result<LegacyApplication>;
-  // A catalogue libmdb read short may have lost the lists: that is damage.
-  std::string catalogue;
-  if (!f.CatalogueDamage().empty()) catalogue = "its catalogue of tables is read short: " + Gist(f.CatalogueDamage()[0]);
+  std::vector<std::string> missing;
   for (const char* list : {"Axis", "Programs"})
-    if (f.FindTable(list).empty())
-      return R::Fail(catalogue.empty() ? "it is a database but no application (it has no table " + std::string(list) + ")"
-                                       : "it is damaged (" + catalogue + ")");
+    if (f.FindTable(list).empty()) missing.push_back(list);
+  if (!missing.empty()) return R::Fail(WithoutLists(f, missing));
   auto axes = f.Read("Axis", {"Name", "AxisType"});
   if (!axes) return R::Fail(axes.error);
   auto programs = f.Read("Programs", {"Name"});
   if (!programs) return R::Fail(programs.error);
 
   LegacyApplication app;
-  std::vector<std::string> damaged;
   for (const auto& [name, list] : {std::pair<const char*, jet::Table*>{"Axis", &*axes}, {"Programs", &*programs}})
-    if (std::string why = Shortfall(name, *list, damaged); !why.empty())
+    if (std::string why = Lost(*list); !why.empty())
       app.skipped.push_back("The table " + std::string(name) + " is left out: it " + why + ".");
+  std::vector<std::string> damaged;  // the axis and program tables read short
   const int familySize = FieldSize(AxisListDef(), "AxisType");
   const dao::TableDef axisDef = AxisTableDef("");
   const int paramSize = FieldSize(axisDef, "Name"), valueSize = FieldSize(axisDef, "Value");
   const int textSize = FieldSize(PgmTableDef(""), "Text");
   const ListOutcome axesDone = ReadList(
-      f, "Axis", *axes, 16, "axes", "axis", AxisTable, app.axes, app.skipped,
+      f, "Axis", *axes, 16, "axes", "axis", "family", AxisTable, app.axes, app.skipped,
       [&](const std::vector<std::string>& row, const std::string& table, LegacyAxis& a) -> FillEnd {
         if (std::string why = TooLong(row[1], familySize); !why.empty())
           return {"its family " + Cut(row[1]) + " " + why};
         auto t = f.Read(table, {"Name", "Value"});
         if (!t) return {t.error, true};
-        if (std::string why = Shortfall(table, *t, damaged); !why.empty()) return {"its table " + table + " " + why, true};
+        if (std::string why = Lost(*t); !why.empty()) return {"its table " + Shown(table) + " " + why, true};
         a.name = row[0];
         a.family = row[1];
+        const std::string axis = "the axis " + Shown(a.name);
+        std::vector<std::string> nameless;
         for (auto& r : t->rows) {
-          std::string why = TooLong(r[0], paramSize);
-          if (!why.empty()) why = "its name " + why;
+          if (Nameless(r[0])) {
+            nameless.push_back(Described("value", r[1]));
+            continue;
+          }
+          std::string why;
+          if (HasControlByte(r[0])) why = "its name holds a control character";
+          else if (why = TooLong(r[0], paramSize); !why.empty()) why = "its name " + why;
           else if (why = TooLong(r[1], valueSize); !why.empty()) why = "its value " + why + ": " + Cut(r[1]);
           if (!why.empty()) {
-            app.skipped.push_back("The parameter " + Cut(r[0]) + " of the axis " + a.name + " is not converted: " +
-                                  why + ".");
+            app.skipped.push_back("The parameter " + Cut(r[0]) + " of " + axis + " is not converted: " + why +
+                                  (HasControlByte(r[0]) ? " (" + Described("value", r[1]) + ")." : "."));
             continue;
           }
           a.params.emplace_back(std::move(r[0]), std::move(r[1]));
         }
+        SayNameless(app.skipped, "parameter", "parameters", axis, "name", nameless);
+        if (!t->Whole()) damaged.push_back(DamagedEntry(table, *t, a.params.size()));
         return {};
       });
   const ListOutcome pgmsDone = ReadList(
-      f, "Programs", *programs, 64, "programs", "program", PgmTable, app.programs, app.skipped,
+      f, "Programs", *programs, 64, "programs", "program", nullptr, PgmTable, app.programs, app.skipped,
       [&](const std::vector<std::string>& row, const std::string& table, LegacyProgram& p) -> FillEnd {
         auto t = f.Read(table, {"Line", "Text"});
         if (!t) return {t.error, true};
-        if (std::string why = Shortfall(table, *t, damaged); !why.empty()) return {"its table " + table + " " + why, true};
+        if (std::string why = Lost(*t); !why.empty()) return {"its table " + Shown(table) + " " + why, true};
         p.name = row[0];
-        size_t unnumbered = 0;
+        const std::string program = "the program " + Shown(p.name);
+        std::vector<std::string> unnumbered;
         for (auto& r : t->rows) {
           int32_t line = 0;
           const auto [end, ec] = std::from_chars(r[0].data(), r[0].data() + r[0].size(), line);
           if (ec != std::errc() || end != r[0].data() + r[0].size()) {
-            ++unnumbered;
+            unnumbered.push_back(Described("text", r[1]));
             continue;
           }
           if (std::string why = TooLong(r[1], textSize); !why.empty()) {
-            app.skipped.push_back("Line " + std::to_string(line) + " of the program " + p.name +
-                                  " is not converted: its text " + why + ": " + Cut(r[1]) + ".");
+            app.skipped.push_back("Line " + std::to_string(line) + " of " + program + " is not converted: its text " +
+                                  why + ": " + Cut(r[1]) + ".");
             continue;
           }
           p.lines.emplace_back(line, std::move(r[1]));
         }
-        if (unnumbered)
-          app.skipped.push_back("The program " + p.name + " has " + std::to_string(unnumbered) +
-                                " rows without a line number; they are not converted.");
+        SayNameless(app.skipped, "line", "lines", program, "line number", unnumbered);
+        if (!t->Whole()) damaged.push_back(DamagedEntry(table, *t, p.lines.size()));
         return {};
       });
   app.rowsRead = f.RowsRead();
   NameTablesLeftOut(f, *axes, axesDone, *programs, pgmsDone, app.skipped);
+  // The lists first: what they gave is known only now.
+  if (!programs->Whole() && Lost(*programs).empty())
+    damaged.insert(damaged.begin(), DamagedEntry("Programs", *programs, pgmsDone.converted.size()));
+  if (!axes->Whole() && Lost(*axes).empty())
+    damaged.insert(damaged.begin(), DamagedEntry("Axis", *axes, axesDone.converted.size()));
   if (!damaged.empty())
     app.damaged = std::string(damaged.size() == 1 ? "Damaged table" : "Damaged tables") +
                   ", of which only the rows read whole are converted: " + Listed(damaged) + ".";
-  if (!catalogue.empty())
-    app.damaged = "The file is damaged: " + catalogue + "; tables it lost can't be converted or named." +
-                  (app.damaged.empty() ? "" : " " + app.damaged);
+  if (!f.CatalogueDamage().empty())
+    app.damaged = "The file is damaged: its catalogue of tables is damaged, so tables it lost can't be converted or "
+                  "named." + (app.damaged.empty() ? "" : " " + app.damaged);
   return R::Ok(std::move(app));
 }
 
 Status WriteApplication(const LegacyApplication& app, const std::string& path) {
   auto db = dao::Database::Create(path);
-  if (!db) return Status::Fail(db.error);
+  if (!db) {
+    // The reason alone: the caller names where the file was to be.
+    std::string why = db.error;
+    if (const std::string named = "can't create " + path + ": "; why.rfind(named, 0) == 0) why.erase(0, named.size());
+    return Status::Fail(why);
+  }
   dao::Database& d = **db;
   // One row: the fields in order, from the recordset's AddNew to its Update.
   auto add = [](dao::Recordset& rs, std::initializer_list<std::pair<const char*, dao::Value>> fields) -> Status {
@@ -551,7 +640,7 @@ Status WriteApplication(const LegacyApplication& app, const std::string& path) {
     auto axisList = d.OpenRecordset("Axis");
     if (!axisList) return Status::Fail(axisList.error);
     for (const LegacyAxis& a : app.axes) {
-      const auto where = [&](const Status& k) { return Status::Fail("axis " + a.name + ": " + k.error); };
+      const auto where = [&](const Status& k) { return Status::Fail(k.error + " (at the axis " + rt::Shown(a.name) + ")"); };
       if (Status k = add(**axisList, {{"Name", dao::Value(a.name)}, {"AxisType", dao::Value(a.family)}}); !k)
         return where(k);
       if (Status k = d.CreateTable(AxisTableDef(a.name)); !k) return where(k);
@@ -563,7 +652,9 @@ Status WriteApplication(const LegacyApplication& app, const std::string& path) {
     auto pgmList = d.OpenRecordset("Programs");
     if (!pgmList) return Status::Fail(pgmList.error);
     for (const LegacyProgram& p : app.programs) {
-      const auto where = [&](const Status& k) { return Status::Fail("program " + p.name + ": " + k.error); };
+      const auto where = [&](const Status& k) {
+        return Status::Fail(k.error + " (at the program " + rt::Shown(p.name) + ")");
+      };
       if (Status k = add(**pgmList, {{"Name", dao::Value(p.name)}}); !k) return where(k);
       if (Status k = d.CreateTable(PgmTableDef(p.name)); !k) return where(k);
       auto rs = d.OpenRecordset(PgmTable(p.name));

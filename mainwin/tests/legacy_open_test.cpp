@@ -41,8 +41,12 @@ std::string CatalogueZeroed(std::string b) {
   return b;
 }
 
-jw::Table& Named(std::vector<jw::Table>& tables, const std::string& name) {
-  return *std::find_if(tables.begin(), tables.end(), [&](const jw::Table& t) { return t.name == name; });
+// The catalogue's row of Programs flagged deleted, as libmdb passes over it
+// without a word.
+std::string ProgramsRowDeleted(std::string b) {
+  const size_t offset = jw::CataloguePages(b).at(0) * jw::kJet3Page + 10 + 2 * 2;  // after the catalogue's and Axis' rows
+  b[offset + 1] = char(b[offset + 1] | 0x40);
+  return b;
 }
 
 class LegacyOpenTest : public TreeWindowTest {
@@ -125,12 +129,56 @@ TEST_F(LegacyOpenTest, LeftOutRowsAreSaidInTheQuestion) {
   Put(path, LegacyFile(twins));
   prompter.ExpectOpenFile(path);
   prompter.ExpectMessage(Question("legacy.APP") +
-                             "\n\nLeft out of the conversion:\nIt holds two axes named FRäSE 2; the second is not converted."
+                             "\n\nLeft out of the conversion:\nIt holds the axes Fräse 2 and FRäSE 2, whose names "
+                             "differ only in case; the second is not converted."
                              "\nThe table AXIS:FRäSE 2 (0 rows) is not converted: its axis is left out, as said above.",
                          Answer::Yes);
   w.File_OpenApp->trigger();
   ASSERT_TRUE(w.AppOpen[1]);
   EXPECT_EQ(w.Apps[1]->GetAxisName(3), "");
+}
+
+// A parameter whose name reads empty is named in the question with its axis
+// and value, and Yes converts the axis without it.
+TEST_F(LegacyOpenTest, AParameterWithoutANameIsNamedInTheQuestion) {
+  MainWin& w = Start({});
+  std::vector<jw::Table> tables = LegacyTables(model);
+  auto& row = Named(tables, "AXIS:Fräse 2").rows[26];
+  row[1] = std::nullopt;
+  row[2] = "825";
+  const std::string path = base + "/legacy.APP";
+  Put(path, jw::WriteJet3(tables));
+  prompter.ExpectOpenFile(path);
+  prompter.ExpectMessage(Question("legacy.APP") +
+                             "\n\nLeft out of the conversion:\nA parameter of the axis Fräse 2 without a name is not "
+                             "converted (value 825).",
+                         Answer::Yes);
+  w.File_OpenApp->trigger();
+  ASSERT_TRUE(w.AppOpen[1]);
+  LegacyApplication converted = model;
+  converted.axes[0].params.erase(converted.axes[0].params.begin() + 26);
+  EXPECT_EQ(Dump(*w.Apps[1]), Dump(converted));
+}
+
+// A line end in the file's name and a NUL in an axis name are written out:
+// neither breaks the question nor cuts the name.
+TEST_F(LegacyOpenTest, NamesInTheQuestionAreShownWhole) {
+  using namespace std::string_literals;
+  MainWin& w = Start({});
+  LegacyApplication odd = model;
+  odd.axes.push_back({"Fr\0se 2"s, "RHO", {{"KP", "1"}}});
+  const std::string path = base + "/Maschine\n2.APP";
+  Put(path, LegacyFile(odd));
+  prompter.ExpectOpenFile(path);
+  prompter.ExpectMessage("Maschine\\x0A2.APP was written by an earlier version. Talvero converts it to its own format "
+                         "and keeps the original as Maschine\\x0A2.APP.jet. Convert it?\n\nLeft out of the conversion:\n"
+                         "The axis Fr\\x00se 2 is not converted: its name holds a control character, which no name of "
+                         "ours can hold.\nThe table AXIS:Fr\\x00se 2 (1 row) is not converted: its axis is left out, as "
+                         "said above.",
+                         Answer::Yes);
+  w.File_OpenApp->trigger();
+  ASSERT_TRUE(w.AppOpen[1]);
+  EXPECT_EQ(Dump(*w.Apps[1]), Dump(model));
 }
 
 TEST_F(LegacyOpenTest, BadFilesGiveOneBoxEachAndLeaveNothingBehind) {
@@ -149,9 +197,12 @@ TEST_F(LegacyOpenTest, BadFilesGiveOneBoxEachAndLeaveNothingBehind) {
       {"secret.APP", jw::WriteJet3(LegacyTables(one), {"", 0x5EC2E7}), "it is encrypted"},
       {"later.accdb", jw::AceFile(), "it is a database of the later ACE format (.accdb), which Talvero does not read"},
       {"sample.APP", Bytes(TALVERO_NWIND), "it is a database but no application (it has no table Axis)"},
+      {"deleted.APP", ProgramsRowDeleted(good),
+       "it is damaged: its catalogue of tables lacks the table Programs, but it lists the table Axis and 1 axis table "
+       "(AXIS:X); nothing is converted and the file is left as it was"},
       {"catalogue.APP", CatalogueZeroed(good),
-       "it is damaged (its catalogue of tables is read short: page " + std::to_string(jw::CataloguePages(good).at(0)) +
-           " from map doesn't match)"},
+       "it is damaged: its catalogue of tables is damaged and lacks the tables Axis and Programs; nothing is "
+       "converted and the file is left as it was"},
   };
   for (const auto& c : cases) {
     if (c.bytes.empty()) continue;  // no sample database on this machine
@@ -194,7 +245,7 @@ TEST_F(LegacyOpenTest, DamagedTablesAreSaidAndOnlyWholeRowsConvert) {
          EXPECT_EQ(jw::Place(b, t, "PGM:Q").dataPages, std::vector<uint32_t>{p.dataPages[0] + 2});
          b[p.usageMap + 5] = 0x05;  // P's first page, then Q's in place of P's second
        },
-       one + "PGM:P (3 of 6 rows read).", {}, [](LegacyApplication& m) { m.programs[0].lines.resize(3); }},
+       one + "PGM:P (3 of 6 rows converted).", {}, [](LegacyApplication& m) { m.programs[0].lines.resize(3); }},
       {"the axis list's map pointing at the program list's page", {},
        [](std::string& b, const Tables& t) {
          Put32(b, jw::Place(b, t, "Axis").usageMap + 1, jw::Place(b, t, "Programs").dataPages[0]);
@@ -206,11 +257,11 @@ TEST_F(LegacyOpenTest, DamagedTablesAreSaidAndOnlyWholeRowsConvert) {
       // The tables a lost or unreadable list row names are whole: named, not recovered.
       {"a list row lost", {},
        [](std::string& b, const Tables& t) { b[jw::Place(b, t, "Programs").dataPages[0] * jw::kJet3Page + 8] = 1; },
-       one + "Programs (1 of 2 rows read).",
+       one + "Programs (1 of 2 rows converted).",
        {"The table PGM:Q (2 rows) is not converted: its row in Programs is lost."},
        [](LegacyApplication& m) { m.programs.pop_back(); }},
       {"a list row's name blanked", [](Tables& t) { Named(t, "Axis").rows[1][1] = ""; }, {}, "",
-       {"A row of the table Axis without a name is not converted.",
+       {"A row of the table Axis without a name is not converted (family TAU).",
         "The table AXIS:A2 (3 rows) is not converted: no row of Axis names it."},
        [](LegacyApplication& m) { m.axes.pop_back(); }},
       {"a list row's name changed", [](Tables& t) { Named(t, "Programs").rows[0][1] = "R"; }, {}, "",
@@ -222,17 +273,17 @@ TEST_F(LegacyOpenTest, DamagedTablesAreSaidAndOnlyWholeRowsConvert) {
        [](LegacyApplication&) {}},
       {"a data page's row count cut",  {},
        [](std::string& b, const Tables& t) { b[jw::Place(b, t, "AXIS:A1").dataPages[0] * jw::kJet3Page + 8] = 3; },
-       one + "AXIS:A1 (3 of 5 rows read).", {}, [](LegacyApplication& m) { m.axes[0].params.resize(3); }},
+       one + "AXIS:A1 (3 of 5 rows converted).", {}, [](LegacyApplication& m) { m.axes[0].params.resize(3); }},
       {"a definition counting more rows than its pages hold", {},
        [](std::string& b, const Tables& t) { Put32(b, jw::Place(b, t, "Programs").definition * jw::kJet3Page + 12, 4); },
-       one + "Programs (2 of 4 rows read).", {}, [](LegacyApplication&) {}},
+       one + "Programs (2 of 4 rows converted).", {}, [](LegacyApplication&) {}},
       {"both at once", {},
        [](std::string& b, const Tables& t) {
          b[jw::Place(b, t, "AXIS:A1").dataPages[0] * jw::kJet3Page + 8] = 3;
          Put32(b, jw::Place(b, t, "Programs").definition * jw::kJet3Page + 12, 4);
        },
-       "Damaged tables, of which only the rows read whole are converted: Programs (2 of 4 rows read), AXIS:A1 (3 of 5 "
-       "rows read).",
+       "Damaged tables, of which only the rows read whole are converted: Programs (2 of 4 rows converted), AXIS:A1 (3 of "
+       "5 rows converted).",
        {}, [](LegacyApplication& m) { m.axes[0].params.resize(3); }},
       {"every line of a program lost", {},
        [](std::string& b, const Tables& t) { b[jw::Place(b, t, "PGM:Q").dataPages[0] * jw::kJet3Page + 8] = 0; },
@@ -245,6 +296,12 @@ TEST_F(LegacyOpenTest, DamagedTablesAreSaidAndOnlyWholeRowsConvert) {
        },
        {}, "", {"Line 1 of the program P is not converted: its text is too long (240 characters, at most 64): MMMMMMMMMMMM…."},
        [](LegacyApplication& m) { m.programs[0].lines.erase(m.programs[0].lines.begin() + 1); }},
+      // The count is of the rows converted: a nameless one read whole is not among them.
+      {"a parameter without a name in a table read short", [](Tables& t) { Named(t, "AXIS:A1").rows[1][1] = std::nullopt; },
+       [](std::string& b, const Tables& t) { b[jw::Place(b, t, "AXIS:A1").dataPages[0] * jw::kJet3Page + 8] = 3; },
+       one + "AXIS:A1 (2 of 5 rows converted).",
+       {"A parameter of the axis A1 without a name is not converted (value 2)."},
+       [](LegacyApplication& m) { m.axes[0].params = {{"KP", "1"}, {"KD", "3"}}; }},
       {"a damaged parameter name",
        [](Tables& t) {
          Named(t, "AXIS:A2").columns[1].size = 16;

@@ -426,10 +426,10 @@ TEST_F(CaptureTest, AWriteThatFailsOffersAnotherNameUntilOneTakesIt) {
     return ::rename(from, to);
   };
   const std::string ask = ". Save it under another name?";
-  prompter.ExpectMessage("The capture could not be written to " + path + ": Input/output error" + ask, Answer::Yes,
+  prompter.ExpectMessage("The capture could not be written to " + path + ": the disk reported a read or write error" + ask, Answer::Yes,
                          "Talvero: Special Capture...")
       .ExpectSaveFile(closed)
-      .ExpectMessage("The capture could not be written to " + closed + ": No such file or directory" + ask,
+      .ExpectMessage("The capture could not be written to " + closed + ": there is no such file or folder" + ask,
                      Answer::Yes, "Talvero: Special Capture...")
       .ExpectSaveFile(saved);
   Capture();

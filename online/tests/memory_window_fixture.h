@@ -88,7 +88,7 @@ class MemoryWindowTest : public SimWindowTest {
          "it is a device, not a file"},
         {"folder", [at] { EXPECT_TRUE(QDir().mkdir(QString::fromStdString(at))); return at; }, "it is a folder"},
         {"2 GiB sparse", [at] { EXPECT_TRUE(kinds::MakeSparse(at, off_t(1) << 31)); return at; }, ""},
-        {"unreadable", [] { return std::string(kinds::UnreadableFile()); }, "Permission denied"},
+        {"unreadable", [] { return std::string(kinds::UnreadableFile()); }, "permission is denied"},
     };
   }
   static void Remove(const std::string& at) {

@@ -170,7 +170,7 @@ TEST_F(NvImageTest, ASaveKeepsItsDriveTheWindowOpenAndStopsQuietly) {
 
 TEST_F(NvImageTest, ASaveThatCannotCreateItsFileSaysWhereAndWhy) {
   const std::string path = Path("no such folder/x.SNA");
-  prompter.ExpectSaveFile(path).ExpectMessageContaining(path + ": No such file or directory", Answer::Ok);
+  prompter.ExpectSaveFile(path).ExpectMessageContaining(path + ": there is no such file or folder", Answer::Ok);
   Save();
   EXPECT_TRUE(Sent(1, "\x12").empty());
   ExpectWindowAsBefore();

@@ -16,6 +16,11 @@ namespace talvero::dao {
 
 class Connection;
 
+// Why SQLite failed, in our words where the disk or the file is the cause
+// ("the disk is full", "the file is read-only"); SQLite's own text for a
+// fault of the statement. rc where there is no handle.
+std::string ErrorText(sqlite3* db, int rc = SQLITE_ERROR);
+
 // A prepared statement borrowed from the cache; reset when it goes.
 class Stmt {
  public:

@@ -8,24 +8,50 @@
 
 #include "platform/dao/connection.h"
 #include "platform/dao/recordset.h"
+#include "platform/files/file_reason.h"
 #include "platform/files/replacing_file.h"
 #include "runtime/text.h"
 
 namespace talvero::dao {
+
+std::string ErrorText(sqlite3* db, int rc) {
+  const int code = (db ? sqlite3_extended_errcode(db) : rc) & 0xFF;
+  const int sys = db ? sqlite3_system_errno(db) : 0;
+  switch (code) {
+    case SQLITE_FULL: return FileErrorText(ENOSPC);
+    case SQLITE_IOERR: return FileErrorText(sys ? sys : EIO);
+    case SQLITE_CANTOPEN: return sys ? FileErrorText(sys) : "the file can't be opened";
+    case SQLITE_READONLY: return "the file is read-only";
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return FileErrorText(EACCES);
+    case SQLITE_NOMEM: return FileErrorText(ENOMEM);
+    case SQLITE_CORRUPT: return "the file is damaged";
+    case SQLITE_NOTADB: return "it is no database file";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return "another program is using the file";
+    default: return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  }
+}
+
 namespace {
 
 // SQLite's own structure check: "" when the file is sound, else its first finding.
 std::string QuickCheck(sqlite3* db) {
+  // The caller says the file is damaged; SQLite saying so again adds nothing.
+  const auto failed = [db] {
+    return (sqlite3_extended_errcode(db) & 0xFF) == SQLITE_CORRUPT ? std::string("its structure can't be read")
+                                                                     : ErrorText(db);
+  };
   sqlite3_stmt* st = nullptr;
   std::string found;
-  if (sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &st, nullptr) != SQLITE_OK) return sqlite3_errmsg(db);
+  if (sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &st, nullptr) != SQLITE_OK) return failed();
   const int rc = sqlite3_step(st);
   if (rc == SQLITE_ROW) {
     const unsigned char* text = sqlite3_column_text(st, 0);
     found = text ? reinterpret_cast<const char*>(text) : "";
     if (found == "ok") found.clear();
   } else {
-    found = sqlite3_errmsg(db);
+    found = failed();
   }
   sqlite3_finalize(st);
   return found;
@@ -77,7 +103,7 @@ void Stmt::BindLong(int i, int64_t v) { sqlite3_bind_int64(s_, i, v); }
 
 int Stmt::Step() {
   int rc = sqlite3_step(s_);
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) c_->error_ = sqlite3_errmsg(c_->db_);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) c_->error_ = ErrorText(c_->db_);
   return rc;
 }
 
@@ -116,7 +142,7 @@ Stmt Connection::Prepare(const std::string& sql) {
   if (it != cache_.end()) return Stmt(it->second, this);
   sqlite3_stmt* st = nullptr;
   if (sqlite3_prepare_v2(db_, sql.c_str(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
-    error_ = sqlite3_errmsg(db_);
+    error_ = ErrorText(db_);
     sqlite3_finalize(st);
     return Stmt(nullptr, this);
   }
@@ -143,7 +169,7 @@ Status Connection::Run(const std::string& sql) {
   if (!db_) return Status::Fail("database is closed");
   char* msg = nullptr;
   if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &msg) != SQLITE_OK) {
-    std::string why = msg ? msg : sqlite3_errmsg(db_);
+    std::string why = ErrorText(db_);
     sqlite3_free(msg);
     return Status::Fail(why);
   }
@@ -211,11 +237,11 @@ Result<std::unique_ptr<Database>> Database::Create(const std::string& path) {
   if (::stat(path.c_str(), &st) == 0) return FailOpen(nullptr, "file already exists: " + path);
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc != SQLITE_OK) return FailOpen(db, "can't create " + path + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+  if (rc != SQLITE_OK) return FailOpen(db, "can't create " + path + ": " + ErrorText(db, rc));
   sqlite3_limit(db, SQLITE_LIMIT_LENGTH, Database::kMaxValueBytes);
   // Write the header now, so the file is a database even with no table yet.
   if (sqlite3_exec(db, "PRAGMA user_version=1", nullptr, nullptr, nullptr) != SQLITE_OK) {
-    std::string why = sqlite3_errmsg(db);
+    std::string why = ErrorText(db);
     sqlite3_close_v2(db);
     ::unlink(path.c_str());
     return FailOpen(nullptr, "can't create " + path + ": " + why);
@@ -226,22 +252,22 @@ Result<std::unique_ptr<Database>> Database::Create(const std::string& path) {
 
 Result<std::unique_ptr<Database>> Database::Open(const std::string& path, bool readOnly) {
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return FailOpen(nullptr, "can't open " + path + ": " + std::strerror(errno));
+  if (::stat(path.c_str(), &st) != 0) return FailOpen(nullptr, "can't open " + path + ": " + FileErrorText(errno));
   if (!S_ISREG(st.st_mode)) return FailOpen(nullptr, "can't open " + path + ": not a file");
-  if (::access(path.c_str(), R_OK) != 0) return FailOpen(nullptr, "can't read " + path + ": " + std::strerror(errno));
+  if (::access(path.c_str(), R_OK) != 0) return FailOpen(nullptr, "can't read " + path + ": " + FileErrorText(errno));
   bool writable = !readOnly && ::access(path.c_str(), W_OK) == 0;
   // SQLite writes its journal beside the file: without one every change fails.
   const std::optional<std::string> folder = writable ? NewFileRefusal(path) : std::nullopt;
   if (folder) writable = false;
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY, nullptr);
-  if (rc != SQLITE_OK) return FailOpen(db, "can't open " + path + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+  if (rc != SQLITE_OK) return FailOpen(db, "can't open " + path + ": " + ErrorText(db, rc));
   // No field holds more than a line of text; a damaged file that claims a
   // value of many megabytes is refused instead of read into memory.
   sqlite3_limit(db, SQLITE_LIMIT_LENGTH, Database::kMaxValueBytes);
   // The header is only read at the first statement.
   if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
-    return FailOpen(db, "can't open " + path + ": " + sqlite3_errmsg(db));
+    return FailOpen(db, "can't open " + path + ": " + ErrorText(db));
   // A damaged file can send reads in circles or make them claim megabytes;
   // it is refused whole rather than read in part.
   if (std::string damage = QuickCheck(db); !damage.empty())

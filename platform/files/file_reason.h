@@ -5,7 +5,8 @@
 
 namespace talvero {
 
-// The system's reason for err; a full disk or quota says "the disk is full".
+// The system's reason for err in our words: "the disk is full" for a full
+// disk or quota, "the file system is read-only", "permission is denied".
 std::string FileErrorText(int err);
 // "" for a regular file, otherwise what the thing is: "a folder", "a pipe
 // (fifo)", "a device", "a socket" or "not a regular file".

@@ -7,9 +7,12 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/files/whole_file.h"
+#include "runtime/cp1252.h"
+#include "runtime/shown_text.h"
 #include "runtime/text.h"
 
 extern "C" {
@@ -135,6 +138,96 @@ class WarningCatch {
   int saved_ = -1;
 };
 
+// A text as the row holds it: libmdb hands bound text over as a C string,
+// so a NUL in it would cut it there. Jet 3 text is Windows-1252 bytes on the
+// row's page, taken whole from there.
+std::string CellText(MdbHandle* mdb, const MdbColumn* col, const char* bound) {
+  if (!IS_JET3(mdb) || col->col_type != MDB_TEXT || col->cur_value_len <= 0) return bound;
+  const size_t start = size_t(col->cur_value_start), len = size_t(col->cur_value_len);
+  if (col->cur_value_start < 0 || start + len > size_t(mdb->fmt->pg_size)) return bound;
+  return rt::Cp1252ToUtf8(std::string_view(reinterpret_cast<const char*>(mdb->pg_buf) + start, len));
+}
+
+// The rows of the table of entry, as File::Read gives them; label names the
+// table in its reasons.
+dao::Result<Table> ReadEntry(MdbHandle* mdb, MdbCatalogEntry* entry, const std::string& bytes,
+                             const std::string& label, const std::vector<std::string>& columns) {
+  using R = dao::Result<Table>;
+  const std::string table = "the table " + label;
+  WarningCatch warnings;
+  MdbTableDef* def = mdb_read_table(entry);
+  if (!def) return R::Fail(table + " is damaged (its definition can't be read)");
+  struct Free {
+    MdbTableDef* d;
+    ~Free() { mdb_free_tabledef(d); }
+  } freeDef{def};
+  if (!mdb_read_columns(def)) return R::Fail(table + " is damaged (its fields can't be read)");
+
+  // libmdb keeps an empty map as no map at all, and reads through it.
+  if (!def->usage_map || def->map_sz < 5) return R::Fail(table + " is damaged (its page map is missing)");
+  // Rows on pages past the end would be lost without a word; a page of
+  // another kind or table is skipped by libmdb, and its rows with it.
+  Table out;
+  const size_t pageSize = size_t(mdb->fmt->pg_size);
+  const uint64_t pages = bytes.size() / pageSize;
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  for (gint32 pg = 0, steps = 0; steps <= gint32(pages); ++steps) {
+    pg = mdb_map_find_next(mdb, def->usage_map, unsigned(def->map_sz), guint32(pg));
+    if (pg <= 0) break;
+    if (uint64_t(pg) >= pages)
+      return R::Fail(table + " is damaged (it names page " + std::to_string(pg) + ", past the end of the file)");
+    const unsigned char* page = b + size_t(pg) * pageSize;
+    if (page[0] != MDB_PAGE_DATA || Le32(page + 4) != entry->table_pg)
+      out.damage.push_back("its page map names page " + std::to_string(pg) + ", which is no data page of it");
+  }
+  out.counted = def->num_rows;
+  out.columns = columns;
+  std::vector<std::vector<char>> buffers(columns.size(), std::vector<char>(mdb->bind_size + 1, '\0'));
+  std::vector<const MdbColumn*> bound(columns.size());
+  for (size_t c = 0; c < columns.size(); ++c) {
+    int number = 0;
+    for (guint i = 0; i < def->columns->len && !number; ++i)
+      if (rt::SameText(static_cast<MdbColumn*>(g_ptr_array_index(def->columns, i))->name, columns[c]))
+        number = int(i) + 1;
+    if (!number) return R::Fail(table + " has no field " + columns[c]);
+    mdb_bind_column(def, number, buffers[c].data(), nullptr);
+    bound[c] = static_cast<MdbColumn*>(g_ptr_array_index(def->columns, guint(number - 1)));
+  }
+  mdb_rewind_table(def);
+  while (mdb_fetch_row(def)) {
+    std::vector<std::string> row;
+    row.reserve(columns.size());
+    for (size_t c = 0; c < columns.size(); ++c) row.push_back(CellText(mdb, bound[c], buffers[c].data()));
+    out.rows.push_back(std::move(row));
+  }
+  for (std::string& line : warnings.Lines()) out.damage.push_back(std::move(line));
+  return R::Ok(std::move(out));
+}
+
+// The names of the catalogue's tables as its rows spell them, in the order
+// of libmdb's catalogue of tables, which cuts a name at a NUL and decodes it
+// otherwise than the rows are. Empty when the two don't pair up row for row.
+std::vector<std::string> CatalogueNames(MdbHandle* mdb, const std::string& bytes) {
+  MdbCatalogEntry objects{};
+  objects.mdb = mdb;
+  objects.object_type = MDB_TABLE;
+  objects.table_pg = 2;
+  std::snprintf(objects.object_name, sizeof objects.object_name, "%s", "MSysObjects");
+  auto rows = ReadEntry(mdb, &objects, bytes, "MSysObjects", {"Id", "Name", "Type"});
+  std::vector<std::string> names;
+  if (!rows) return names;
+  size_t at = 0;
+  for (const auto& row : rows->rows) {
+    if (std::atoi(row[2].c_str()) != MDB_TABLE) continue;
+    if (at >= mdb->catalog->len) return {};
+    const auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, at++));
+    if (guint32(std::atol(row[0].c_str()) & 0x00FFFFFF) != entry->table_pg) return {};
+    names.push_back(row[1]);
+  }
+  if (at != mdb->catalog->len) return {};
+  return names;
+}
+
 }  // namespace
 
 Kind Recognise(std::string_view b) {
@@ -201,9 +294,16 @@ dao::Result<std::unique_ptr<File>> File::FromBytes(std::string bytes) {
     f->catalogueDamage_ = warnings.Lines();
   }
   if (!catalog) return R::Fail("it is damaged (its catalogue of tables can't be read)");
+  std::vector<std::string> spelled;
+  {
+    WarningCatch again;  // the catalogue's damage, told above already
+    spelled = CatalogueNames(mdb, f->bytes_);
+  }
   for (guint i = 0; i < catalog->len; ++i) {
     auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(catalog, i));
-    if (mdb_is_user_table(entry)) f->tables_.emplace_back(entry->object_name);
+    if (!mdb_is_user_table(entry)) continue;
+    f->tables_.push_back(spelled.empty() ? std::string(entry->object_name) : spelled[i]);
+    f->entries_.push_back(entry);
   }
   return R::Ok(std::move(f));
 }
@@ -217,64 +317,15 @@ std::string File::FindTable(std::string_view name) const {
 }
 
 dao::Result<Table> File::Read(std::string_view name, const std::vector<std::string>& columns) {
-  using R = dao::Result<Table>;
-  MdbHandle* mdb = H(mdb_);
   // Two names that differ in case only are two tables: the exact one first.
   const std::string spelled = FindTable(name);
-  MdbCatalogEntry* entry = nullptr;
-  for (guint i = 0; !spelled.empty() && mdb->catalog && i < mdb->catalog->len && !entry; ++i) {
-    auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
-    if (mdb_is_user_table(e) && e->object_name == spelled) entry = e;
-  }
-  const std::string table = "the table " + std::string(name);
-  if (!entry) return R::Fail(table + " is missing");
-  WarningCatch warnings;
-  MdbTableDef* def = mdb_read_table(entry);
-  if (!def) return R::Fail(table + " is damaged (its definition can't be read)");
-  struct Free {
-    MdbTableDef* d;
-    ~Free() { mdb_free_tabledef(d); }
-  } freeDef{def};
-  if (!mdb_read_columns(def)) return R::Fail(table + " is damaged (its fields can't be read)");
-
-  // libmdb keeps an empty map as no map at all, and reads through it.
-  if (!def->usage_map || def->map_sz < 5) return R::Fail(table + " is damaged (its page map is missing)");
-  // Rows on pages past the end would be lost without a word; a page of
-  // another kind or table is skipped by libmdb, and its rows with it.
-  Table out;
-  const size_t pageSize = size_t(mdb->fmt->pg_size);
-  const uint64_t pages = bytes_.size() / pageSize;
-  const auto* b = reinterpret_cast<const unsigned char*>(bytes_.data());
-  for (gint32 pg = 0, steps = 0; steps <= gint32(pages); ++steps) {
-    pg = mdb_map_find_next(mdb, def->usage_map, unsigned(def->map_sz), guint32(pg));
-    if (pg <= 0) break;
-    if (uint64_t(pg) >= pages)
-      return R::Fail(table + " is damaged (it names page " + std::to_string(pg) + ", past the end of the file)");
-    const unsigned char* page = b + size_t(pg) * pageSize;
-    if (page[0] != MDB_PAGE_DATA || Le32(page + 4) != entry->table_pg)
-      out.damage.push_back("its page map names page " + std::to_string(pg) + ", which is no data page of it");
-  }
-  out.counted = def->num_rows;
-  out.columns = columns;
-  std::vector<std::vector<char>> buffers(columns.size(), std::vector<char>(mdb->bind_size + 1, '\0'));
-  for (size_t c = 0; c < columns.size(); ++c) {
-    int number = 0;
-    for (guint i = 0; i < def->columns->len && !number; ++i)
-      if (rt::SameText(static_cast<MdbColumn*>(g_ptr_array_index(def->columns, i))->name, columns[c]))
-        number = int(i) + 1;
-    if (!number) return R::Fail(table + " has no field " + columns[c]);
-    mdb_bind_column(def, number, buffers[c].data(), nullptr);
-  }
-  mdb_rewind_table(def);
-  while (mdb_fetch_row(def)) {
-    std::vector<std::string> row;
-    row.reserve(columns.size());
-    for (const auto& b : buffers) row.emplace_back(b.data());
-    out.rows.push_back(std::move(row));
-    ++rowsRead_;
-  }
-  for (std::string& line : warnings.Lines()) out.damage.push_back(std::move(line));
-  return R::Ok(std::move(out));
+  size_t at = 0;
+  while (at < tables_.size() && tables_[at] != spelled) ++at;
+  if (spelled.empty() || at == tables_.size())
+    return dao::Result<Table>::Fail("the table " + rt::Shown(name) + " is missing");
+  auto t = ReadEntry(H(mdb_), static_cast<MdbCatalogEntry*>(entries_[at]), bytes_, rt::Shown(name), columns);
+  if (t) rowsRead_ += t->rows.size();
+  return t;
 }
 
 }  // namespace talvero::jet

@@ -43,15 +43,16 @@ class File {
   static dao::Result<std::unique_ptr<File>> FromBytes(std::string bytes);
 
   Kind kind() const { return kind_; }
-  // The user tables, in the order of the catalogue.
+  // The user tables, in the order of the catalogue, spelled as its rows
+  // spell them (a NUL and what follows it included).
   const std::vector<std::string>& TableNames() const { return tables_; }
   // libmdb's warnings while it read the catalogue: tables may be missing.
   const std::vector<std::string>& CatalogueDamage() const { return catalogueDamage_; }
   // The file's own spelling of a table name: the exact one, else the first
   // compared case-blind; "" when none.
   std::string FindTable(std::string_view name) const;
-  // The named columns (case-blind) of every row; a missing table or column, or
-  // a table that can't be read at all, gives the reason. libmdb's warnings
+  // The named columns (case-blind) of every row, each text whole; a missing
+  // table or column, or a table that can't be read at all, gives the reason. libmdb's warnings
   // are taken from the process's standard error while it reads, so a table is
   // read in a process of one thread (as the reader child is).
   dao::Result<Table> Read(std::string_view table, const std::vector<std::string>& columns);
@@ -63,6 +64,7 @@ class File {
   void* mdb_ = nullptr;  // MdbHandle
   Kind kind_ = Kind::NotJet;
   std::vector<std::string> tables_;
+  std::vector<void*> entries_;  // MdbCatalogEntry of each of tables_
   std::vector<std::string> catalogueDamage_;
   uint64_t rowsRead_ = 0;
 };

@@ -312,8 +312,8 @@ TEST_F(ApplicTest, FilesThatAreNoApplicationOpenAsAFailureWithAReason) {
     std::string file;
     std::string reasonPart;
   } cases[] = {
-      {"missing.APP", "No such file"},
-      {"text.APP", "not a database"},
+      {"missing.APP", "there is no such file or folder"},
+      {"text.APP", "it is no database file"},
       {"empty.APP", "not an application file (no table Axis)"},
       {"KOVdata.KOV", "not an application file (no table Axis)"},
   };

@@ -185,8 +185,10 @@ TEST_F(LegacyApplicationTest, OddNamesTwinsMissingTablesDeletedRowsAndLongTables
   const LegacyApplication read = Convert(jw::WriteJet3(tables));
   const std::string rows = std::to_string(params.size() + 10) + " rows";
   EXPECT_EQ(read.skipped, (std::vector<std::string>{
-                              "It holds two axes named FRäSE 2; the second is not converted.",
-                              "It holds two axes named Maß; the second is not converted.",
+                              "It holds the axes Fräse 2 and FRäSE 2, whose names differ only in case; the second is "
+                              "not converted.",
+                              "It holds the axes Maß and Maß , whose names differ only in blanks at their ends; the "
+                              "second is not converted.",
                               "The program Gone is not converted: its table PGM:Gone is missing.",
                               "The tables AXIS:FRäSE 2 (" + rows + "), AXIS:Maß  (" + rows +
                                   ") are not converted: their axes are left out, as said above."}));
@@ -203,13 +205,13 @@ TEST_F(LegacyApplicationTest, FilesThatAreNoApplicationSayWhy) {
   LegacyApplication one;
   one.axes = {FullAxis("X", "RHO", params)};
   const std::string good = LegacyFile(one);
-  jw::Table only = LegacyTables(one)[0];
   const struct {
     const char* what;
     std::string bytes;
     std::string reason;
   } cases[] = {
-      {"no Programs", jw::WriteJet3({only}), "it is a database but no application (it has no table Programs)"},
+      {"none of its tables", jw::WriteJet3({{"Kunden", {{"Name", jw::Type::Text, 32}}, {{"Meier"}}}}),
+       "it is a database but no application (it has no table Axis)"},
       {"cut", good.substr(0, good.size() / 2 + 7), "it is cut short"},
       {"password", jw::WriteJet3(LegacyTables(one), {"x", 0}), "it is protected by a database password"},
       {"ace", jw::AceFile(), "it is a database of the later ACE format (.accdb), which Talvero does not read"},
@@ -226,6 +228,124 @@ TEST_F(LegacyApplicationTest, FilesThatAreNoApplicationSayWhy) {
   }
 }
 
+// A catalogue that lost a list table's row, with a warning of libmdb or
+// without one, is damage wherever the application's other tables are still
+// listed: the file is refused as it is, with what was found in it.
+TEST_F(LegacyApplicationTest, ACatalogueThatLostAListIsDamageNotNoApplication) {
+  LegacyApplication model;
+  model.axes = {{"Fräse 2", "PHI", {{"KP", "1"}}}, {"Maß", "PSI", {{"KP", "2"}}}};
+  model.programs = {{"Zyklus 1", {{0, "MA 1"}}}};
+  const auto renamed = [&](const std::vector<std::pair<std::string, std::string>>& names) {
+    std::vector<jw::Table> tables = LegacyTables(model);
+    for (const auto& [from, to] : names) Named(tables, from).name = to;
+    return jw::WriteJet3(tables);
+  };
+  // The catalogue rows of these tables (their places among LegacyTables)
+  // flagged deleted; libmdb passes over such a row without a word.
+  const auto deleted = [&](std::initializer_list<size_t> tables) {
+    std::string b = LegacyFile(model);
+    for (size_t t : tables) {
+      const size_t offset = jw::CataloguePages(b).at(0) * jw::kJet3Page + 10 + 2 * (t + 1);  // row 0: the catalogue
+      b[offset + 1] = char(b[offset + 1] | 0x40);
+    }
+    return b;
+  };
+  std::string zeroed = LegacyFile(model);
+  std::fill_n(zeroed.begin() + std::ptrdiff_t(jw::CataloguePages(zeroed).at(0) * jw::kJet3Page), jw::kJet3Page, '\0');
+  const std::string lacks = "it is damaged: its catalogue of tables lacks the table Programs, but it lists the table Axis, ";
+  const std::string tables = "2 axis tables (AXIS:Fräse 2, AXIS:Maß) and 1 program table (PGM:Zyklus 1)";
+  const std::string others = "2 axis tables (AXIS:Fräse 2, AXIS:Maß), 1 program table (PGM:Zyklus 1) and 1 other table (";
+  const std::string kept = "; nothing is converted and the file is left as it was";
+  const struct {
+    const char* what;
+    std::string bytes, reason;
+  } cases[] = {
+      {"the Programs row deleted", deleted({1}), lacks + tables + kept},
+      {"the Programs name damaged", renamed({{"Programs", "%rograms"}}), lacks + others + "%rograms)" + kept},
+      {"the Programs name cut", renamed({{"Programs", "Program"}}), lacks + others + "Program)" + kept},
+      {"a line end in the damaged name", renamed({{"Programs", "Pro\rgrams"}}), lacks + others + "Pro\\x0Dgrams)" + kept},
+      {"both list rows deleted", deleted({0, 1}),
+       "it is damaged: its catalogue of tables lacks the tables Axis and Programs, but it lists " + tables + kept},
+      {"only the axis list", jw::WriteJet3({LegacyTables(model)[0]}),
+       "it is damaged: its catalogue of tables lacks the table Programs, but it lists the table Axis" + kept},
+      {"the catalogue's page zeroed", zeroed,
+       "it is damaged: its catalogue of tables is damaged and lacks the tables Axis and Programs" + kept},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir / "damaged.APP";
+    Put(path, c.bytes);
+    EXPECT_EQ(ReadLegacyApplication(path).error, c.reason);
+    EXPECT_EQ(Bytes(path), c.bytes);
+  }
+}
+
+// A row whose key reads empty (a parameter's or a list row's name, a
+// program line's number) is not converted as a row without a key: it is
+// said with what it held, and so is a parameter whose name holds a control
+// character.
+TEST_F(LegacyApplicationTest, RowsWithoutAKeyAreSaidWithWhatTheyHeld) {
+  using namespace std::string_literals;
+  LegacyApplication model;
+  model.axes = {{"Fräse 2", "PHI", {{"KP", "1"}, {"IC", "825"}, {"KD", "3"}, {"KV", "4"}, {"KB", "7"}, {"KX\x02", "9"}}},
+                {"B", "RHO", {{"KP", "2"}}}};
+  model.programs = {{"P", {{0, "MA 0"}, {1, "MA 1"}, {2, "MA 2"}}}};
+  std::vector<jw::Table> tables = LegacyTables(model);
+  auto& params = Named(tables, "AXIS:Fräse 2").rows;
+  params[1][1] = std::nullopt;  // IC's name lost
+  params[3][1] = "  ";
+  params[4][1] = "\0"s;
+  Named(tables, "AXIS:B").rows[0] = {"1", std::nullopt, std::nullopt};
+  Named(tables, "PGM:P").rows[1][0] = std::nullopt;
+  Named(tables, "Axis").rows.push_back({"3", std::nullopt, "TAU"});
+  const LegacyApplication read = Convert(jw::WriteJet3(tables));
+  EXPECT_EQ(read.skipped,
+            (std::vector<std::string>{
+                "The parameter KX\\x02 of the axis Fräse 2 is not converted: its name holds a control character "
+                "(value 9).",
+                "3 parameters of the axis Fräse 2 without a name are not converted (value 825, value 4, value 7).",
+                "A parameter of the axis B without a name is not converted (no value).",
+                "A row of the table Axis without a name is not converted (family TAU).",
+                "A line of the program P without a line number is not converted (text MA 1)."}));
+  EXPECT_EQ(read.damaged, "");
+  LegacyApplication expected = model;
+  expected.axes[0].params = {{"KP", "1"}, {"KD", "3"}};
+  expected.axes[1].params = {};
+  expected.programs[0].lines = {{0, "MA 0"}, {2, "MA 2"}};
+  ExpectHolds(expected);
+}
+
+// Names from the file are told as they are spelled: case kept, a control
+// character or a NUL written out, never cutting the name or the sentence.
+TEST_F(LegacyApplicationTest, NamesAreToldAsSpelledWithControlCharactersWrittenOut) {
+  using namespace std::string_literals;
+  LegacyApplication model;
+  model.axes = {{"Achse", "RHO", {{"KP", "1"}}}, {"ACHSE", "TAU", {{"KP", "2"}}}, {"Fr\0se 2"s, "PHI", {{"KP", "3"}}},
+                {"Ma\rß", "PSI", {{"KP", "4"}}}};
+  model.programs = {{"Zyklus\x02", {{0, "MA 1"}}}, {"Zyklus 3", {{0, "MA 1"}, {1, "MA 2"}}}};
+  std::vector<jw::Table> tables = LegacyTables(model);
+  Named(tables, "PGM:Zyklus 3").rows[1][1] = "\x02" + std::string(70, 'x');
+  Named(tables, "PGM:Zyklus 3").columns[1].size = 80;
+  const LegacyApplication read = Convert(jw::WriteJet3(tables));
+  EXPECT_EQ(read.skipped,
+            (std::vector<std::string>{
+                "It holds the axes Achse and ACHSE, whose names differ only in case; the second is not converted.",
+                "The axis Fr\\x00se 2 is not converted: its name holds a control character, which no name of ours "
+                "can hold.",
+                "The axis Ma\\x0Dß is not converted: its name holds a control character, which no name of ours can "
+                "hold.",
+                "The program Zyklus\\x02 is not converted: its name holds a control character, which no name of ours "
+                "can hold.",
+                "Line 1 of the program Zyklus 3 is not converted: its text is too long (71 characters, at most 64): "
+                "\\x02xxxxxxxxxxx….",
+                "The tables AXIS:ACHSE (1 row), AXIS:Fr\\x00se 2 (1 row), AXIS:Ma\\x0Dß (1 row) are not converted: "
+                "their axes are left out, as said above.",
+                "The table PGM:Zyklus\\x02 (1 row) is not converted: its program is left out, as said above."}));
+  model.axes.resize(1);
+  model.programs = {{"Zyklus 3", {{0, "MA 1"}}}};
+  ExpectHolds(model);
+}
+
 // A catalogue libmdb reads short loses the tables it lists last: the file is
 // told as damaged, and the programs whose tables it lost are named.
 TEST_F(LegacyApplicationTest, ACatalogueReadShortIsToldAsDamage) {
@@ -238,9 +358,8 @@ TEST_F(LegacyApplicationTest, ACatalogueReadShortIsToldAsDamage) {
   ASSERT_EQ(catalogue.size(), 2u) << "the fixture's catalogue fills more than one page";
   std::fill_n(bytes.begin() + std::ptrdiff_t(catalogue[1] * jw::kJet3Page), jw::kJet3Page, '\0');
   const LegacyApplication read = Convert(bytes);
-  EXPECT_EQ(read.damaged, "The file is damaged: its catalogue of tables is read short: page " +
-                              std::to_string(catalogue[1]) +
-                              " from map doesn't match; tables it lost can't be converted or named.");
+  EXPECT_EQ(read.damaged,
+            "The file is damaged: its catalogue of tables is damaged, so tables it lost can't be converted or named.");
   const size_t kept = read.programs.size();
   ASSERT_GT(kept, 0u);
   ASSERT_LT(kept, 60u);
@@ -295,7 +414,7 @@ TEST_F(LegacyApplicationTest, AFailedReplaceRemovesTheKeptNameOrSaysWhyNot) {
     std::string error;
     std::string left;  // at the path afterwards
   } cases[] = {
-      {"rename fails", {real.fsync, eio}, ConvertEnd::Failed, "Input/output error", bytes},
+      {"rename fails", {real.fsync, eio}, ConvertEnd::Failed, "the disk reported a read or write error", bytes},
       {"and the kept name is taken by a folder",
        {real.fsync,
         [](const char*, const char* to) {
@@ -306,7 +425,9 @@ TEST_F(LegacyApplicationTest, AFailedReplaceRemovesTheKeptNameOrSaysWhyNot) {
           errno = EIO;
           return -1;
         }},
-       ConvertEnd::Failed, "Input/output error; keep.APP.jet, made for the original, could not be removed: Is a directory",
+       ConvertEnd::Failed,
+       "the disk reported a read or write error; keep.APP.jet, made for the original, could not be removed: it is a "
+       "folder",
        bytes},
       {"another file put at the path just before the replace",
        {[](int fd) {
@@ -349,8 +470,9 @@ TEST_F(LegacyApplicationTest, AFullOrMissingTemporaryFolderIsNamed) {
     std::string tmp;
     std::string error;
   } cases[] = {
-      {scratch, "can't build it in the temporary folder " + scratch + ": "},  // SQLite's words follow
-      {dir / "none", "can't build it in the temporary folder " + dir / "none" + ": No such file or directory"},
+      // SQLite's failure in our words, not its own.
+      {scratch, "can't build it in the temporary folder " + scratch + ": the file would grow past the size the system allows"},
+      {dir / "none", "can't build it in the temporary folder " + dir / "none" + ": there is no such file or folder"},
   };
   for (const auto& c : cases) {
     Put(path, bytes);
@@ -367,7 +489,7 @@ TEST_F(LegacyApplicationTest, AFullOrMissingTemporaryFolderIsNamed) {
     }
     if (before) ::setenv("TMPDIR", saved.c_str(), 1);
     else ::unsetenv("TMPDIR");
-    EXPECT_EQ(done.error.rfind(c.error, 0), 0u) << done.error;
+    EXPECT_EQ(done.error, c.error);
     EXPECT_EQ(Bytes(path), bytes);
     EXPECT_FALSE(Exists(path + ".jet"));
   }

@@ -1,6 +1,7 @@
 #pragma once
 // Applications as the earlier program wrote them, for tests and the bench:
 // the tables of a model written by the test-only Jet 3 writer.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@ inline std::vector<jw::Table> LegacyTables(const LegacyApplication& app) {
 }
 
 inline std::string LegacyFile(const LegacyApplication& app) { return jw::WriteJet3(LegacyTables(app)); }
+
+inline jw::Table& Named(std::vector<jw::Table>& tables, const std::string& name) {
+  return *std::find_if(tables.begin(), tables.end(), [&](const jw::Table& t) { return t.name == name; });
+}
 
 // The names of the library's Parameters, in its order.
 inline std::vector<std::string> CatalogueParameters(const std::string& libraryPath) {

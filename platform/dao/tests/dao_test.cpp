@@ -69,8 +69,8 @@ TEST_F(DaoTest, OpenRefusesWhatIsNoDatabaseWithAReason) {
     std::string path;
     std::string reasonPart;
   } cases[] = {
-      {PathOf("missing.app"), "No such file"},
-      {garbage, "not a database"},
+      {PathOf("missing.app"), "there is no such file or folder"},
+      {garbage, "it is no database file"},
       {PathOf("folder.app"), "not a file"},
   };
   for (const Case& c : cases) {
@@ -427,10 +427,27 @@ TEST_F(DaoTest, AWriteProtectedFileOpensReadOnlyAndRefusesChanges) {
     ASSERT_TRUE((*r)->Set("Name", "X"));
     Status s = (*r)->Update();
     EXPECT_FALSE(s);
-    EXPECT_NE(s.error.find("readonly"), std::string::npos) << s.error;
+    EXPECT_EQ(s.error, "the file is read-only");
     EXPECT_FALSE((*ro)->CreateTable({"PGM:X", {FieldDef::Long("Line")}}));
     EXPECT_EQ((*r)->RecordCount(), 1);
   }
+}
+
+// A file that can't grow ("database or disk is full" in SQLite's words) is
+// told in ours; a fault of the statement itself keeps SQLite's text.
+TEST_F(DaoTest, AFullFileIsToldInOurWords) {
+  auto db = NewDb();
+  ASSERT_TRUE(db->Execute("PRAGMA max_page_count = 1"));  // no page more than it has
+  auto rs = db->OpenRecordset("AXIS:X1");
+  ASSERT_TRUE(rs.ok());
+  Status s;
+  for (int i = 0; i < 1000 && s; ++i) {
+    ASSERT_TRUE((*rs)->AddNew());
+    ASSERT_TRUE((*rs)->Set("Value", std::string(32, 'v')));
+    s = (*rs)->Update();
+  }
+  EXPECT_EQ(s.error, "the disk is full");
+  EXPECT_EQ(db->Execute("SELEKT 1").error, "near \"SELEKT\": syntax error");
 }
 
 TEST_F(DaoTest, ARecordsetOfAClosedDatabaseFailsQuietly) {

@@ -67,13 +67,13 @@ TEST_F(WholeFileTest, ReadTakesOnlyARegularFileWithinItsBounds) {
       {"link to /dev/zero", [](auto p) { fs::create_symlink("/dev/zero", p); return p; }, FileRead::End::Unreadable,
        "it is a device, not a file", 0},
       {"folder", [](auto p) { fs::create_directory(p); return p; }, FileRead::End::Unreadable, "it is a folder", 0},
-      {"missing", [](auto p) { return p; }, FileRead::End::Unreadable, "No such file or directory", 0},
+      {"missing", [](auto p) { return p; }, FileRead::End::Unreadable, "there is no such file or folder", 0},
       {"link to an image", [&](auto p) { Write(p + ".real", image); fs::create_symlink(p + ".real", p); return p; },
        FileRead::End::Read, "", 131072},
       {"254-character name", [&](auto) { Write(At(longName), image); return At(longName); }, FileRead::End::Read, "",
        131072},
       {"unreadable", [](auto) { return std::string(talvero::testing::UnreadableFile()); },
-       FileRead::End::Unreadable, "Permission denied", 0},
+       FileRead::End::Unreadable, "permission is denied", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -137,9 +137,9 @@ TEST_F(WholeFileTest, WriteReplacesOnlyARegularFileOrMakesANewOne) {
          EXPECT_TRUE(fs::is_symlink(p));
          EXPECT_EQ(Read(p + ".real"), "new");
        }},
-      {"link loop", [](auto p) { fs::create_symlink("f", p); }, "Too many levels of symbolic links", {"f"},
+      {"link loop", [](auto p) { fs::create_symlink("f", p); }, "its path has too many symbolic links", {"f"},
        [](auto) {}},
-      {"missing folder", [](auto) {}, "No such file or directory", {}, [](auto) {}},
+      {"missing folder", [](auto) {}, "there is no such file or folder", {}, [](auto) {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -298,12 +298,20 @@ TEST_F(WholeFileTest, TheNewFileIsOnTheDiskBeforeItTakesTheOldOnesName) {
   EXPECT_EQ(Calls(), (std::vector<std::string>{"fsync file", "rename", "fsync folder"}));
 }
 
+// Our words, never the system's text alone in the middle of a sentence.
 TEST(FileReason, WordsForEveryError) {
-  EXPECT_EQ(talvero::FileErrorText(ENOSPC), "the disk is full");
-  EXPECT_EQ(talvero::FileErrorText(EDQUOT), "the disk is full");
-  EXPECT_EQ(talvero::FileErrorText(EACCES), "Permission denied");
-  EXPECT_EQ(talvero::FileErrorText(0), "the system gave no reason");
-  EXPECT_EQ(talvero::FileErrorText(99999), "system error 99999");
+  const std::pair<int, std::string> cases[] = {
+      {ENOSPC, "the disk is full"},
+      {EDQUOT, "the disk is full"},
+      {EROFS, "the file system is read-only"},
+      {EACCES, "permission is denied"},
+      {ENOENT, "there is no such file or folder"},
+      {EIO, "the disk reported a read or write error"},
+      {0, "the system gave no reason"},
+      {EPROTO, "the system gave error " + std::to_string(EPROTO) + " (Protocol error)"},
+      {99999, "the system gave error 99999"},
+  };
+  for (const auto& [err, words] : cases) EXPECT_EQ(talvero::FileErrorText(err), words) << err;
 }
 
 }  // namespace

@@ -137,6 +137,29 @@ TEST(JetFile, Jet3TextIsWindows1252) {
   for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(read->rows[i][0], texts[i]);
 }
 
+// libmdb hands text over cut at a NUL; a damaged name or value must not
+// lose its end that way, and names that differ in case are two tables.
+TEST(JetFile, TextsAndTableNamesAreReadWhole) {
+  using namespace std::string_literals;
+  const std::vector<std::string> texts = {"Fr\0se 2"s, "a\rb\nc", "\x02", "\0"s, "Maß ", ""};
+  w::Table cut{"AXIS:Fr\0se 2"s, {{"ID", w::Type::Long, 0, true}, {"Name", w::Type::Text, 8}}};
+  for (const std::string& text : texts) cut.rows.push_back({std::to_string(cut.rows.size() + 1), text});
+  const w::Table lower{"Achse", {{"Text", w::Type::Text, 8}}, {{"klein"}}};
+  const w::Table upper{"ACHSE", {{"Text", w::Type::Text, 8}}, {{"GROSS"}}};
+  auto f = File::FromBytes(w::WriteJet3({cut, lower, upper}));
+  ASSERT_TRUE(f) << f.error;
+  EXPECT_EQ((*f)->TableNames(), (std::vector<std::string>{"AXIS:Fr\0se 2"s, "Achse", "ACHSE"}));
+  auto read = (*f)->Read("AXIS:Fr\0se 2"s, {"Name"});
+  ASSERT_TRUE(read) << read.error;
+  ASSERT_EQ(read->rows.size(), texts.size());
+  for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(read->rows[i][0], texts[i]) << i;
+  EXPECT_EQ((*f)->Read("Achse", {"Text"})->rows[0][0], "klein");
+  EXPECT_EQ((*f)->Read("ACHSE", {"Text"})->rows[0][0], "GROSS");
+  EXPECT_EQ((*f)->Read("achse", {"Text"})->rows[0][0], "klein");
+  EXPECT_EQ((*f)->Read("AXIS:Fr", {"Name"}).error, "the table AXIS:Fr is missing");
+  EXPECT_EQ((*f)->Read("AXIS:\x02", {"Name"}).error, "the table AXIS:\\x02 is missing");
+}
+
 // What shows that libmdb read less than a table holds: its rows against the
 // definition's count, a page map entry that is no data page of the table
 // (libmdb skips it, and says so on standard error only).
