@@ -29,6 +29,7 @@
 #include "platform/clock/clock.h"
 #include "platform/serial/port_map.h"
 #include "platform/ui/prompter.h"
+#include "platform/ui/qt/print_target.h"
 #include "platform/ui/qt/window_factory.h"
 #include "runtime/text.h"
 
@@ -76,6 +77,7 @@ MainWin::MainWin(MainWinEnv env, QWidget* parent)
 MainWin::~MainWin() {
   Form_Terminate();
   talvero::TheWindowFactory().SetParent(nullptr);
+  talvero::SetPrintedToFile(nullptr);
   delete qhelp_;
   delete splash_;
 }

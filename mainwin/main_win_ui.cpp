@@ -29,6 +29,7 @@
 #include "platform/help/help_service.h"
 #include "platform/help/help_sys.h"
 #include "platform/ui/qt/plain_text.h"
+#include "platform/ui/qt/print_target.h"
 #include "platform/ui/qt/window_factory.h"
 
 QAction* MainWin::AddItem(QMenu* menu, const char* name, const QString& caption) {
@@ -292,6 +293,8 @@ void MainWin::BuildControls() {
     bar->addWidget(Mon1[i], i == 0 ? 0 : 1);
   }
   bar->setSizeGripEnabled(true);
+  // A print into a file is told where it went, for longer than a glance.
+  talvero::SetPrintedToFile([bar](const QString& file) { bar->showMessage("Printed to " + file, 20000); });
 
   TStat = new QTimer(this);
   TStat->setObjectName("TStat");

@@ -135,7 +135,7 @@ bool PR::PrintRTF(int leftMargin, int topMargin, int rightMargin, int bottomMarg
   talvero::PrintJob job(jobTitle_.isEmpty() ? windowTitle() : jobTitle_);
   if (!job) {
     printFailed_ = true;
-    talvero::ThePrompter().Critical(job.Failure());
+    if (!job.Declined()) talvero::ThePrompter().Critical(job.Failure());
     return false;
   }
   QPrinter& printer = *job.Printer();

@@ -29,7 +29,8 @@ class PR : public QDialog, public RtfWriter {
   // both margins in print mode, 0 when a margin is 0.
   int WYSIWYG_RTF(int leftMargin, int rightMargin);
   // Prints the viewer's document as one job, one page at a time; false (and
-  // one message) when the job could not start.
+  // one message, unless the user kept the file it would replace) when the
+  // job could not start.
   bool PrintRTF(int leftMargin, int topMargin, int rightMargin, int bottomMargin);
   // Ends a section: layout, viewer, and in print mode the print.
   void GoPrint();

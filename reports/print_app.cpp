@@ -159,11 +159,14 @@ void PrintApp::Activate() {
 
 void PrintApp::FillAppSelections() {
   ReportContext c = Context();
+  of_ = c.app ? c.app->Name.substr(c.app->Name.rfind('/') + 1) : std::string();
   SetItems(ReportSections(c).AppSelections());
 }
 
 void PrintApp::FillAxisSelections() {
   ReportContext c = Context();
+  of_ = QString::fromStdString(c.driveName).simplified().toStdString();
+  if (of_.empty()) of_ = "Node " + std::to_string(c.node);
   mainwin::DriveRead read(win_, c.node, this);
   std::vector<std::string> items;
   // The list read up to a failed request: what came before it is real.
@@ -178,6 +181,13 @@ void PrintApp::FillAxisSelections() {
   }, this);
 }
 
+std::vector<std::string> PrintApp::Chosen() const {
+  std::vector<std::string> chosen;
+  for (int i = 0; i < PSelect->count() && i < int(items_.size()); ++i)
+    if (PSelect->item(i)->isSelected()) chosen.push_back(items_[size_t(i)]);
+  return chosen;
+}
+
 void PrintApp::PSelect_Click() { DoPrint->setEnabled(!PSelect->selectedItems().isEmpty()); }
 void PrintApp::SelectAll_Click() { PSelect->selectAll(); }
 void PrintApp::SelectNone_Click() { PSelect->clearSelection(); }
@@ -189,17 +199,14 @@ std::vector<std::string> PrintApp::Process(F&& section) {
   Report().ClearPrintFailed();
   std::vector<std::string> left;
   bool going = true;
-  for (int i = 0; i < PSelect->count() && i < int(items_.size()); ++i) {
-    if (!PSelect->item(i)->isSelected()) continue;
+  for (const std::string& item : Chosen()) {
     if (!going) {
-      left.push_back(items_[size_t(i)]);
+      left.push_back(item);
       continue;
     }
-    // Each section's job is called by what was chosen from the list.
-    std::string from = "Node " + std::to_string(win_.CurNode);
-    if (win_.AppSelected && win_.CurApplic) from = win_.CurApplic->Name.substr(win_.CurApplic->Name.rfind('/') + 1);
-    Report().SetJobTitle(QString::fromStdString("Talvero - " + from + " - " + items_[size_t(i)]));
-    going = section(items_[size_t(i)]);
+    // On a printer each section is a job, called by what it is.
+    Report().SetJobTitle(QString::fromStdString(RunTitle(of_, {item})));
+    going = section(item);
     if (Report().PrintFailed()) break;  // told once; the rest would fail alike
   }
   win_.MousePointer(0);
@@ -266,8 +273,10 @@ void PrintApp::Disp_Click() {
 void PrintApp::DoPrint_Click() {
   Report().DisplayMode = false;
   // One command: to a printer each section is a job of its own, in list
-  // order; into a file they are all pages of that file.
-  talvero::PrintRun run;
+  // order; into a file they are all pages of that file, which is named by
+  // them all.
+  talvero::PrintRun run(QString::fromStdString(RunTitle(of_, Chosen())));
+  if (!run) return;  // the user kept the file it would replace
   if (win_.AppSelected) ProcessAppSelections();
   else if (win_.AxisSelected) ProcessAxisSelections();
 }

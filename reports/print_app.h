@@ -65,9 +65,13 @@ class PrintApp : public QDialog {
   template <class F>
   std::vector<std::string> Process(F&& section);
 
+  // The selected items, in list order.
+  std::vector<std::string> Chosen() const;
+
   MainWin& win_;
   PR* pr_ = nullptr;
   std::vector<std::string> items_;
+  std::string of_;  // what the list is of: the application's file, the drive
 };
 
 }  // namespace reports

@@ -292,7 +292,7 @@ void Scope::Print2Printer_Click() {
   {
     talvero::PrintJob job(kTitle);
     if (!job) {
-      Tell(job.Failure());
+      if (!job.Declined()) Tell(job.Failure());
     } else {
       QPrinter* printer = job.Printer();
       QPainter& p = job.Painter();

@@ -115,7 +115,8 @@ std::string ShownAs(const std::string& format) {
 
 bool WriteCatalogueTopics(sqlite3* db, std::ostream& out) {
   bool ok = Query(db, "SELECT * FROM Steps ORDER BY id", [&](const Row& r) {
-    Topic(out, 1000 + std::stoi(r.at("id")), r.at("des"), {r.at("des"), r.at("Prototype") + " step"},
+    // Indexed by its name: the drive text is a template ("!~1=~2"), no word.
+    Topic(out, 1000 + std::stoi(r.at("id")), r.at("des"), {r.at("des")},
           r.at("des") + ".\n\nKind of step: " + r.at("Typ") + "\nShown as: " +
               Shown(r.at("GUI"), r.at("P1"), r.at("P2")) + "\nDrive text: " + r.at("Prototype") + "\n" +
               Operands(r) + "\nIn the drive text, ~1 and ~2 stand for the operands.");
@@ -138,7 +139,7 @@ bool WriteCatalogueTopics(sqlite3* db, std::ostream& out) {
           text);
   });
   ok = ok && Query(db, "SELECT * FROM Threads ORDER BY id", [&](const Row& r) {
-    Topic(out, 1400 + std::stoi(r.at("id")), r.at("des"), {r.at("des"), r.at("Prototype") + " event"},
+    Topic(out, 1400 + std::stoi(r.at("id")), r.at("des"), {r.at("des")},
           r.at("des") + ".\n\nShown as: " + Shown(r.at("GUI"), r.at("P1"), r.at("P2")) +
               "\nDrive text: " + r.at("Prototype") + "\n" + Operands(r) +
               "\nAn event is watched while the drive's program runs.");

@@ -7,6 +7,9 @@
 //   Any lines of text, blank lines included, up to the next topic header.
 //   \[1234] a line starting with a backslash loses it, so a text line may look like a header.
 //
+// Text lines are kept as they are, and the help window wraps each to its width: a paragraph
+// is one line, and a line broken by hand shows broken.
+//
 // A topic header is "[" context number "]" and an optional title (a missing title reads
 // "Topic <number>"). Lines starting with "keywords:" right below the header (any number)
 // list the topic's index entries, separated by ";". Leading and trailing blank lines of a

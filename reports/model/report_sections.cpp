@@ -178,6 +178,22 @@ std::string CutMessage(int node, const std::vector<CutSection>& cuts, const std:
   return text + ".";
 }
 
+std::string RunTitle(const std::string& of, const std::vector<std::string>& items) {
+  std::vector<std::string> axes, programs;
+  for (const std::string& item : items) {
+    if (item.rfind("Axis: ", 0) == 0) axes.push_back(item.substr(6));
+    if (item.rfind("Pgm: ", 0) == 0) programs.push_back(item.substr(5));
+  }
+  std::string sections;
+  if (items.size() == 1) sections = items.front();
+  else if (items.empty()) sections = "Report";
+  else if (axes.empty() && programs.empty()) sections = Names(items);
+  else if (axes.size() == items.size()) sections = "Axes " + Names(axes);
+  else if (programs.size() == items.size()) sections = "Programs " + Names(programs);
+  else sections = "Report";
+  return "Talvero - " + of + " - " + sections;
+}
+
 void ReportSections::Text(const std::string& utf8) { PR().Add(deRTF(utf8)); }
 
 void ReportSections::MakeHeader() {

@@ -86,6 +86,12 @@ std::string CutNote(int node, const CutSection& cut);
 // then left out (a run ends at its first failed request).
 std::string CutMessage(int node, const std::vector<CutSection>& cuts, const std::vector<std::string>& left = {});
 
+// A print's title, which a file printed into carries: what the report is of
+// (the application's file, the drive) and its items, in list order; several
+// axes or programs of an application as "Axes A1 and A2", "Programs ...",
+// and "Report" when both are printed together.
+std::string RunTitle(const std::string& of, const std::vector<std::string>& items);
+
 class ReportSections {
  public:
   explicit ReportSections(ReportContext& c) : c_(c) {}

@@ -1,8 +1,10 @@
 // The report dialog: what it offers for a drive or an application, the
 // Print button's state, and how Display and Print run the chosen sections.
+#include <QFile>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QPrinter>
+#include <QRegularExpression>
+#include <QStatusBar>
 
 #include "reports/tests/report_fixture.h"
 #include "reports/tests/tool_run.h"
@@ -167,9 +169,11 @@ TEST_F(DialogTest, PrintMakesOneJobPerSectionInListOrder) {
   EXPECT_TRUE(first->contains("----- Axis Parameters from:"));
   EXPECT_FALSE(first->contains("Status of"));
   EXPECT_TRUE(RunTool("pdftotext", {printer->JobPath(2), "-"})->contains("----- Status of:"));
-  // Each file is titled by its report, not by the window that shows reports.
-  EXPECT_EQ(printer->Titles(), (QStringList{"Talvero - Node 1 - Parameters", "Talvero - Node 1 - Status"}));
-  EXPECT_TRUE(RunTool("pdfinfo", {printer->JobPath(2)})->contains(QRegularExpression("Title:\\s+Talvero - Node 1 - Status\\n")));
+  // Each job is titled by its drive and section, not by the window that shows reports.
+  EXPECT_EQ(printer->Titles(), (QStringList{"Talvero - KV110c Feed (Node 1) - Parameters",
+                                            "Talvero - KV110c Feed (Node 1) - Status"}));
+  EXPECT_TRUE(RunTool("pdfinfo", {printer->JobPath(2)})
+                  ->contains(QRegularExpression("Title:\\s+Talvero - KV110c Feed \\(Node 1\\) - Status\\n")));
   EXPECT_GE(PdfPages(printer->JobPath(1)), 2) << "the parameters run over pages";
   EXPECT_EQ(PdfPages(printer->JobPath(2)), 1) << "a one-page section gives one page";
   // Each page holds what the one before did not: the parameters' last line is printed.
@@ -208,6 +212,74 @@ TEST_F(DialogTest, PrintIntoAFileWritesEverySectionIntoThatOneFile) {
     last = page;
   }
   EXPECT_GE(PdfPages(file), 5) << "the parameters take two pages, the other sections one each";
+}
+
+// Print Setup's "Print to File (PDF)" as a user meets it: an application's
+// report, then a drive's into the same file. A file there is replaced only
+// when the user says so, before anything is read; the status bar says where
+// the file went; its title names what the report is of and its sections.
+TEST_F(DialogTest, PrintIntoAFileAsksBeforeReplacingItAndSaysWhereItWent) {
+  AddDrive(1, Family::RHO, "KV110c", "Feed");
+  ASSERT_TRUE(StartOnLine());
+  const std::string path = (dir.path() + "/Line.APP").toStdString();
+  {
+    Applic a;
+    ASSERT_TRUE(a.Create(path).ok());
+    ASSERT_TRUE(a.AddAxis("A1", "TAU", win->ParametersRS).ok());
+    ASSERT_TRUE(a.AddPgm("P1").ok());
+  }
+  ASSERT_TRUE(win->OpenAnApp(path));
+  talvero::SetPrintTarget(nullptr);
+  const QString file = dir.path() + "/print.pdf";
+  QPrinter& setup = talvero::SetupPrinter();
+  setup.setOutputFormat(QPrinter::PdfFormat);
+  setup.setOutputFileName(file);
+  const auto bytes = [&]() {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  const auto title = [&]() -> QString {
+    const std::optional<QString> info = RunTool("pdfinfo", {file});
+    const QRegularExpressionMatch m = QRegularExpression("Title:\\s+([^\\n]*)\\n").match(info.value_or(""));
+    return m.hasMatch() ? m.captured(1) : QString();
+  };
+  QStatusBar* bar = win->statusBar();
+  const talvero::MessageBox question{"print.pdf already exists. Replace it?", "Print", talvero::Buttons::YesNo,
+                                     talvero::Icon::Exclamation, 1};
+
+  // A new file: nothing to ask.
+  Click("AP1");
+  Choose({"Axis: A1", "Pgm: P1"});
+  Dialog().DoPrint_Click();
+  const QByteArray application = bytes();
+  ASSERT_TRUE(application.startsWith("%PDF-"));
+  EXPECT_EQ(bar->currentMessage(), "Printed to " + file);
+  const bool tools = RunTool("pdfinfo", {file}).has_value();
+  if (tools) {
+    EXPECT_EQ(title(), "Talvero - Line - Report");
+  }
+
+  // The drive's report into it: kept when the user says No, with nothing read.
+  Click("#1");
+  Choose(kDriveBase);
+  bar->clearMessage();
+  sim.ClearLog();
+  prompter.ExpectBox(question, talvero::Answer::No);
+  Dialog().DoPrint_Click();
+  EXPECT_EQ(bytes(), application);
+  EXPECT_TRUE(sim.Requests(1).empty());
+  EXPECT_EQ(bar->currentMessage(), "");
+
+  prompter.ExpectBox(question, talvero::Answer::Yes);
+  Dialog().DoPrint_Click();
+  EXPECT_NE(bytes(), application);
+  EXPECT_EQ(bar->currentMessage(), "Printed to " + file);
+  if (tools) {
+    EXPECT_EQ(title(), "Talvero - KV110c Feed (Node 1) - Parameters, Events, Active Program and Status");
+  }
+  setup.setOutputFileName("");
+  setup.setOutputFormat(QPrinter::NativeFormat);
+  if (!tools) GTEST_SKIP() << "poppler-utils (pdfinfo) not installed: the titles were not read";
 }
 
 TEST_F(DialogTest, AJobThatCannotStartIsToldOnceAndEndsTheRun) {

@@ -2,6 +2,7 @@
 // each checked by our own reader and by tools that share no code with ours.
 #include <QDir>
 #include <QImage>
+#include <QFile>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -244,6 +245,33 @@ class NamelessPrinter : public talvero::PrintTarget {
   QPrinter* BeginJob(const QString&) override { return &printer; }
   QPrinter printer;
 };
+
+// Print Setup's file, there already: kept unless the user says to replace
+// it, and nothing more is said when they keep it.
+TEST_F(ScopeOutputTest, AFileThereIsReplacedOnlyWhenTheUserSaysSo) {
+  const QString file = dir.path() + "/print.pdf";
+  const auto bytes = [&]() {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("old");
+  }
+  talvero::SetPrintTarget(nullptr);
+  QPrinter& setup = talvero::SetupPrinter();
+  setup.setOutputFormat(QPrinter::PdfFormat);
+  setup.setOutputFileName(file);
+  prompter.ExpectMessage("print.pdf already exists. Replace it?", talvero::Answer::No, "Print");
+  s->Print2Printer_Click();
+  EXPECT_EQ(bytes(), "old");
+  prompter.ExpectMessage("print.pdf already exists. Replace it?", talvero::Answer::Yes, "Print");
+  s->Print2Printer_Click();
+  EXPECT_TRUE(bytes().startsWith("%PDF-"));
+  setup.setOutputFileName("");
+  setup.setOutputFormat(QPrinter::NativeFormat);
+}
 
 TEST_F(ScopeOutputTest, APrintJobThatCannotStartIsReported) {
   NoPrinter none;

@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "platform/help/catalogue_topics.h"
 #include "platform/help/help_file.h"
+#include "platform/help/help_search.h"
 #include "platform/help/help_service.h"
 
 namespace {
@@ -102,6 +106,55 @@ TEST(CatalogueTopics, EveryParameterTopicCarriesItsNoteAndNoPicture) {
   sqlite3_finalize(st);
   sqlite3_close(db);
   EXPECT_GT(rows, 50);
+}
+
+// The keyword list reads as words: a step or an event is listed by its name,
+// never by the drive text it is made from ("!~1=~2", "AT ~1 DO ~2").
+TEST(CatalogueTopics, KeywordsReadAsWords) {
+  const HelpFile help = BuiltHelp();
+  int keywords = 0;
+  for (const talvero::HelpTopic& t : help.Topics())
+    for (const std::string& k : t.keywords) {
+      ++keywords;
+      const bool words = std::all_of(k.begin(), k.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80 ||
+               std::string_view(" ,.-/'()&").find(c) != std::string_view::npos;
+      });
+      EXPECT_TRUE(words) << t.context << ": " << k;
+    }
+  EXPECT_GT(keywords, 100);
+  const std::pair<int, const char*> named[] = {{1001, "Move to a position"}, {1027, "Set a variable"},
+                                               {1036, "Label"}, {1406, "At a position, run a command"}};
+  for (const auto& [context, name] : named) {
+    ASSERT_NE(help.Find(context), nullptr) << context;
+    EXPECT_EQ(help.Find(context)->keywords, std::vector<std::string>{name}) << context;
+  }
+  const std::vector<std::string> listed = talvero::HelpSearch(help).Keywords("set a");
+  EXPECT_NE(std::find(listed.begin(), listed.end(), "Set a variable"), listed.end());
+}
+
+// Topic text flows: the help window wraps each line to its width, so a
+// sentence broken by hand would show broken mid-line. A hand-written
+// paragraph is one line, and no line of any topic runs on into the next.
+TEST(HelpText, ParagraphsAreLinesThatTheWindowWraps) {
+  const HelpFile help = BuiltHelp();
+  const auto catalogue = [](int c) { return c >= 1000 && c < 2000 && c != 1199 && c != 1399; };
+  int hand = 0;
+  for (const talvero::HelpTopic& t : help.Topics()) {
+    hand += !catalogue(t.context);
+    std::vector<std::string> lines;
+    std::istringstream in(t.text);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+      const std::string& next = lines[i + 1];
+      if (lines[i].empty() || next.empty() || next[0] == ' ') continue;  // a new paragraph, a list's item
+      EXPECT_FALSE(std::islower(static_cast<unsigned char>(next[0])))
+          << t.context << " breaks a sentence: \"" << lines[i] << "\" / \"" << next << "\"";
+      EXPECT_TRUE(catalogue(t.context)) << t.context << " continues a paragraph on a line of its own: \"" << next
+                                        << "\"";
+    }
+  }
+  EXPECT_GE(hand, 9);
 }
 
 TEST(CatalogueTopics, ValuesAreShownAsWords) {

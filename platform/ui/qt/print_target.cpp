@@ -2,12 +2,16 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
 #include <QTime>
 #include <memory>
+
+#include "platform/ui/prompter.h"
+#include "platform/ui/qt/plain_text.h"
 
 namespace talvero {
 namespace {
@@ -39,6 +43,7 @@ class SetupPrinterTarget : public PrintTarget {
     printer.setDocName(title);
     return &printer;
   }
+  QString File() const override { return SetupPrinter().outputFileName(); }
   void JobFailed() override {
     if (g_setupPrinter) g_setupPrinter = CopyOfSetup(*g_setupPrinter);
   }
@@ -47,8 +52,28 @@ class SetupPrinterTarget : public PrintTarget {
 
 PrintTarget* g_target = nullptr;
 PrintRun* g_run = nullptr;
+std::function<void(const QString&)> g_printedToFile;
+
+// As a save dialog does: a file there already is replaced only when the
+// user says so. False when they keep it.
+bool MayReplace(const QString& file) {
+  const QFileInfo info(file);
+  if (file.isEmpty() || !info.exists() || info.isDir()) return true;
+  const MessageBox question{ReplaceFileQuestion(file), "Print", Buttons::YesNo, Icon::Exclamation, 1};
+  return ThePrompter().Message(question) == Answer::Yes;
+}
+
+void PrintedToFile(const QString& file) {
+  if (!file.isEmpty() && g_printedToFile) g_printedToFile(QFileInfo(file).absoluteFilePath());
+}
 
 }  // namespace
+
+std::string ReplaceFileQuestion(const QString& file) {
+  return FromQ(QFileInfo(file).fileName()) + " already exists. Replace it?";
+}
+
+void SetPrintedToFile(std::function<void(const QString& file)> tell) { g_printedToFile = std::move(tell); }
 
 QPrinter& SetupPrinter() {
   if (!g_setupPrinter) g_setupPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -59,9 +84,11 @@ QPageLayout PrintTarget::PageLayout() const {
   return QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF());
 }
 
-bool PrintTarget::OneFilePerRun(const QPrinter& printer) const { return !printer.outputFileName().isEmpty(); }
-
 PrintJob::PrintJob(const QString& title) {
+  if (g_run && g_run->declined_) {
+    declined_ = true;
+    return;
+  }
   if (g_run && g_run->printer_) {
     // A later job of a run into one file: the next page of that file.
     printer_ = g_run->printer_;
@@ -71,12 +98,18 @@ PrintJob::PrintJob(const QString& title) {
     return;
   }
   PrintTarget& target = ThePrintTarget();
-  printer_ = target.BeginJob(title);
+  const QString file = target.File();
+  const bool shared = g_run && !file.isEmpty();
+  // Alone, a job asks as a run does.
+  if (!g_run && !MayReplace(file)) {
+    declined_ = true;
+    return;
+  }
+  printer_ = target.BeginJob(shared && !g_run->title_.isEmpty() ? g_run->title_ : title);
   if (!printer_) {
     failure_ = kNoPrinterText;
     return;
   }
-  const bool shared = g_run && target.OneFilePerRun(*printer_);
   QPainter& painter = shared ? g_run->painter_ : own_;
   printer_->setFullPage(true);
   if (!painter.begin(printer_)) {
@@ -93,26 +126,36 @@ PrintJob::PrintJob(const QString& title) {
   if (shared) {
     g_run->printer_ = printer_;
     runs_ = true;
+  } else {
+    file_ = file;
   }
 }
 
 PrintJob::~PrintJob() {
   if (!painter_ || runs_) return;
-  painter_->end();
+  const bool written = painter_->end();
   ThePrintTarget().EndJob();
+  if (written) PrintedToFile(file_);
 }
 
-PrintRun::PrintRun() : outer_(g_run) {
+PrintRun::PrintRun(QString title) : outer_(g_run), title_(std::move(title)) {
   // A run inside a run is part of the outer one.
-  if (!outer_) g_run = this;
+  if (outer_) {
+    declined_ = outer_->declined_;
+    return;
+  }
+  g_run = this;
+  declined_ = !MayReplace(ThePrintTarget().File());
 }
 
 PrintRun::~PrintRun() {
   if (g_run != this) return;
   g_run = nullptr;
   if (printer_) {
-    painter_.end();
+    const QString file = printer_->outputFileName();
+    const bool written = painter_.end();
     ThePrintTarget().EndJob();
+    if (written) PrintedToFile(file);
   }
 }
 

@@ -9,11 +9,13 @@
 //
 // Several jobs of one print command inside a PrintRun go to a printer as
 // jobs of their own, in order; when the printer writes a file, they are
-// pages of that one file, each job starting on a new page.
+// pages of that one file, each job starting on a new page, and a file that
+// is there already is replaced only when the user says so.
 #include <QPageLayout>
 #include <QPainter>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,8 +36,9 @@ class PrintTarget {
   virtual void JobFailed() {}
   // The page the next job prints on, without starting one.
   virtual QPageLayout PageLayout() const;
-  // True when the jobs of one run are to share one output file.
-  virtual bool OneFilePerRun(const QPrinter& printer) const;
+  // The file the user chose to print into, which the jobs of one run share;
+  // empty for a printer.
+  virtual QString File() const { return {}; }
 };
 
 // The process-wide target: the Print Setup printer unless a test installs another.
@@ -48,6 +51,13 @@ QPrinter& SetupPrinter();
 // What the user is told when there is nothing to print on.
 inline constexpr const char* kNoPrinterText =
     "Unable to print: no printer is set up. Choose one with File -> Print Setup...";
+
+// The question before a print replaces a file: "print.pdf already exists. Replace it?"
+std::string ReplaceFileQuestion(const QString& file);
+
+// Who tells the user where a print into a file went, once it is written;
+// nullptr for nobody. The main window says it in its status bar.
+void SetPrintedToFile(std::function<void(const QString& file)> tell);
 
 class PrintRun;
 
@@ -63,28 +73,39 @@ class PrintJob {
   explicit operator bool() const { return painter_ != nullptr; }
   QPrinter* Printer() const { return printer_; }
   QPainter& Painter() { return *painter_; }
-  // Why the job did not start, for the user.
+  // Why the job did not start, for the user; empty when the user kept the
+  // file it would have replaced, and nothing is to be told.
   const std::string& Failure() const { return failure_; }
+  bool Declined() const { return declined_; }
 
  private:
   QPrinter* printer_ = nullptr;
   QPainter own_;
   QPainter* painter_ = nullptr;
   bool runs_ = false;  // the painter is the run's and outlives the job
+  bool declined_ = false;
+  QString file_;  // the user's file it prints into, alone
   std::string failure_;
 };
 
-// One print command: every PrintJob while it lives belongs to it.
+// One print command: every PrintJob while it lives belongs to it. Into a
+// file that exists it asks first; false when the user keeps the file, and
+// no job of the run prints.
 class PrintRun {
  public:
-  PrintRun();
+  // title: the shared file's title, naming all of the run's jobs; each job
+  // on a printer keeps its own.
+  explicit PrintRun(QString title = {});
   ~PrintRun();
   PrintRun(const PrintRun&) = delete;
   PrintRun& operator=(const PrintRun&) = delete;
+  explicit operator bool() const { return !declined_; }
 
  private:
   friend class PrintJob;
   PrintRun* outer_;
+  QString title_;
+  bool declined_ = false;
   QPrinter* printer_ = nullptr;  // the shared file's printer, once begun
   QPainter painter_;
 };
@@ -98,8 +119,6 @@ class PdfPrintTarget : public PrintTarget {
   QPrinter* BeginJob(const QString& title) override;
   void EndJob() override;
   QPageLayout PageLayout() const override;
-  // Each job a file of its own, as a printer takes each as a job.
-  bool OneFilePerRun(const QPrinter&) const override { return false; }
   // A4 instead of Letter, or margins, for the next jobs.
   QPrinter& Template() { return *template_; }
   int Jobs() const { return jobs_; }

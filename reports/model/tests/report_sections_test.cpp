@@ -77,6 +77,28 @@ TEST(ParseHistoryRecord, FullAndShortRecords) {
   EXPECT_EQ(h.rest, "   4");
 }
 
+// The title a file printed into carries names what the report is of and all
+// of its sections, not the first alone.
+TEST(RunTitle, NamesWhatTheReportIsOfAndItsSections) {
+  const struct {
+    const char* of;
+    std::vector<std::string> items;
+    const char* want;
+  } cases[] = {
+      {"KV110c Feed (Node 1)", {"Status"}, "Talvero - KV110c Feed (Node 1) - Status"},
+      {"KV110c Feed (Node 1)",
+       {"Parameters", "Events", "Active Program", "Status"},
+       "Talvero - KV110c Feed (Node 1) - Parameters, Events, Active Program and Status"},
+      {"KV110c Feed (Node 1)", {"Events", "Program: A"}, "Talvero - KV110c Feed (Node 1) - Events and Program: A"},
+      {"line", {"Pgm: P1"}, "Talvero - line - Pgm: P1"},
+      {"line", {"Axis: A1", "Axis: A3", "Axis: B"}, "Talvero - line - Axes A1, A3 and B"},
+      {"line", {"Pgm: P1", "Pgm: P2"}, "Talvero - line - Programs P1 and P2"},
+      {"line", {"Axis: A1", "Pgm: P1"}, "Talvero - line - Report"},
+      {"line", {}, "Talvero - line - Report"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RunTitle(c.of, c.items), c.want);
+}
+
 TEST(CutMessage, NamesEverySectionAndSaysDamagedOnlyWhenNoneWasSilent) {
   const struct {
     std::vector<CutSection> cuts;

@@ -24,6 +24,7 @@
 #include <functional>
 
 #include "platform/ui/qt/print_target.h"
+#include "platform/ui/scripted_prompter.h"
 
 namespace talvero {
 namespace {
@@ -274,8 +275,8 @@ TEST(QtPrompter, AFailedPrintLeavesThePrinterReadyForTheNextSetupAndJob) {
   SetupPrinter().setOutputFileName("");
 }
 
-// Jobs of one run into a file are pages of that file, in order; each job
-// alone replaces it.
+// Jobs of one run into a file are pages of that file, in order; a job alone
+// replaces it once the user said so.
 TEST(QtPrompter, JobsOfOneRunShareTheFileTheyPrintTo) {
   QTemporaryDir dir;
   const QString file = dir.path() + "/run.pdf";
@@ -298,7 +299,10 @@ TEST(QtPrompter, JobsOfOneRunShareTheFileTheyPrintTo) {
   EXPECT_EQ(pages[1].trimmed(), "beta");
   EXPECT_EQ(pages[2].trimmed(), "gamma");
   {
+    ScriptedPrompter asked;
+    asked.ExpectMessage("run.pdf already exists. Replace it?", Answer::Yes, "Print");
     PrintJob job("alone");
+    EXPECT_EQ(asked.Failures(), std::vector<std::string>{});
     ASSERT_TRUE(job);
     job.Painter().drawText(200, 200, "alone");
   }
