@@ -80,14 +80,38 @@ class ISP {
   float NewValueOf(int node, const std::string& name);
   float MinMax(int node, uint8_t k, const std::string& name);
 
-  // ---- Probes of a drive known to be silent ----
-  // Sends it a status request and returns at once: a silent drive never holds
-  // the caller. The reply, if one comes, is taken without waiting by
-  // ProbesAnswered (or by the next request, before it sends).
+  // ---- Probes of a drive known to be silent, and the line's turn ----
+  // One request on the line at a time, the probe included. A probe is a
+  // status request that returns at once but holds the line until its reply
+  // is whole, or FirstByteTimeout has passed since it went out with no reply
+  // begun (a begun reply gets NextByteTimeout after each byte, up to the
+  // longest a status reply may take). Every write to the line (a request, a
+  // text line, the line check, another probe) first waits for that: it polls
+  // the line every kLineTurnStepMs and calls WhileLineBusy between polls.
+  // One probe at a time; a probe of the node whose probe is pending is not
+  // sent again. Closing or opening the line forgets probes and their answers.
   void PostProbe(int node);
-  // The nodes whose probes were answered since the last call; probes with no
-  // reply yet are dropped (a later probe asks again).
+  // Reads what has arrived, without waiting, and returns the nodes whose
+  // probes were answered since the last call (also those taken while a
+  // request waited its turn), each once. A probe still within its time-out
+  // stays pending; one past it is dropped. Bytes found at the first look
+  // after the time-out still count: the caller's timer decides how late it looks.
   std::vector<int> ProbesAnswered();
+  // A probe holds the line, or an answer waits for ProbesAnswered. As of the
+  // last look: poll ProbesAnswered on a short timer until this is false.
+  bool ProbesPending() const { return probe_.has_value() || !probesAnswered_.empty(); }
+  // Called between the polls of a write that waits for a probe to let go of
+  // the line (the window lets its events run here). The wait counts no try
+  // and no failure and cannot be ended: it lasts until the probe is answered
+  // or past its time-out, or the line closes. Unset: the wait just sleeps.
+  // A write made from here waits for the same probe, then goes out.
+  std::function<void()> WhileLineBusy;
+  // Called once for each request a drive answers with a valid reply (a
+  // multi-block answer counts once), for every kind of request and for a
+  // probe's reply when it is taken; never for a failure, a damaged reply or
+  // node 0. It runs inside the request: it must not use the line.
+  std::function<void(int node)> Answered;
+  static constexpr int kLineTurnStepMs = 5;
 
   // ---- Status and faults ----
   uint16_t Status(int node);
@@ -200,12 +224,28 @@ class ISP {
   bool heard_ = false;    // a byte arrived during the current packet read
   bool lineGone_ = false;
   std::string lostDevice_;
+  // A node answered a request: the Answered hook, for a real node.
+  void Heard(int node);
+
+  // The line's turn (link/isp_line_turn.cpp).
   struct Probe {
     int node;
     uint8_t sequence;
+    int64_t sentMs;
+    int64_t lastByteMs = -1;  // when bytes of its reply were last found
+    std::string raw;          // what arrived since it went out
   };
-  std::vector<Probe> probes_;
+  std::optional<Probe> probe_;
   std::vector<int> probesAnswered_;
-  // Reads what has arrived for the posted probes, without waiting.
-  void TakeProbeReplies();
+  bool drainDue_ = false;  // a probe ended: what follows on the line is nobody's
+  // Reads what has arrived for the pending probe, without waiting, and ends
+  // it when its reply is whole or its time is up.
+  void LookForProbeReply();
+  void EndProbe();
+  void ForgetProbes();
+  // Before any write: waits until no probe holds the line, then drains the
+  // bytes no one asked for.
+  void TakeTurn();
+  // The bytes already on the line, up to limit, without waiting.
+  std::string Arrived(size_t limit);
 };

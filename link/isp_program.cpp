@@ -143,6 +143,7 @@ std::string ISP::SpecialCap(int node) {
       isBad(node);
       return out;
     }
+    if (i == 0) Heard(node);
     out += block;
   }
   return out;
@@ -163,10 +164,14 @@ bool ISP::WriteNV(int node, int32_t address, const std::string& data) {
     SendPacket(node, where);
     int16_t len = 1;
     if (GetPacket(len).empty()) continue;
+    Heard(node);
     SendPacket(node, what);
     GoSleep(20);
     len = 1;
-    if (!GetPacket(len).empty()) return true;
+    if (!GetPacket(len).empty()) {
+      Heard(node);
+      return true;
+    }
   }
   isBad(node);
   return false;
@@ -186,7 +191,10 @@ bool ISP::Special(int node, const std::string& text) {
     // "D" gets no answer worth waiting for.
     if (text == "D") return false;
     int16_t len = 0;
-    if (!GetPacket(len).empty()) return true;
+    if (!GetPacket(len).empty()) {
+      Heard(node);
+      return true;
+    }
   }
   isBad(node);
   return false;

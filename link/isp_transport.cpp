@@ -32,6 +32,7 @@ ISP::~ISP() { ClosePort(); }
 void ISP::SetPort(std::unique_ptr<talvero::SerialPort> port) {
   if (port_) port_->Close();
   handle_ = 0;
+  ForgetProbes();
   port_ = std::move(port);
 }
 
@@ -48,8 +49,7 @@ void ISP::OpenPort(int16_t n) {
   if (n <= 0) {
     // Off-line really lets go of the line, so no other program is locked out
     // and a later open does not leak the old one.
-    if (port_) port_->Close();
-    handle_ = 0;
+    ClosePort();
     return;
   }
   auto& port = Port();
@@ -72,11 +72,14 @@ void ISP::OpenPort(int16_t n) {
   clock.ProcessEvents();
   if (handle_ < 0) handle_ = 0;
   sequence_ = 32;
+  // No probe of the old line, or of the old numbering, holds the new one.
+  ForgetProbes();
 }
 
 void ISP::ClosePort() {
   if (port_) port_->Close();
   handle_ = 0;
+  ForgetProbes();
 }
 
 void ISP::GoSleep(int32_t ms) { talvero::TheClock().SleepMs(ms); }
@@ -87,6 +90,8 @@ bool ISP::Unframeable(int node, const std::string& data) {
 
 void ISP::SendPacket(int node, const std::string& data) {
   if (handle_ <= 0 || Unframeable(node, data)) return;
+  TakeTurn();
+  if (handle_ <= 0) return;  // closed while it waited
   if (++sequence_ > 64) sequence_ = 32;
   auto& port = Port();
   port.WriteByte(kStart);
@@ -104,6 +109,7 @@ void ISP::CheckLine() {
   lostDevice_ = port_->DevicePath();
   port_->Close();
   handle_ = 0;
+  ForgetProbes();
   lineGone_ = true;
   if (LineGoneHook) LineGoneHook();
 }
@@ -167,6 +173,7 @@ void ISP::FlushPackets() {
 void ISP::SendString(const std::string& text) {
   const auto bytes = Outgoing(text);
   if (!bytes) return;
+  TakeTurn();
   auto& port = Port();
   for (char c : *bytes) port.WriteByte(uint8_t(c));
   port.WriteByte(kCarriageReturn);
@@ -184,6 +191,7 @@ std::string ISP::GetString() {
 }
 
 bool ISP::CheckForNodalDrives() {
+  if (handle_ > 0) TakeTurn();
   if (handle_ > 0) {
     for (int i = 0; i < 5; ++i) Port().WriteString("AT\r");
   }
@@ -227,8 +235,6 @@ std::string ISP::Transact(int node, const std::string& data, int32_t pauseMs, in
   bool heard = false;
   // A copy: the hook may be replaced while it runs (window events run there).
   const std::function<bool(int)> gate = BeforeRetry;
-  // A probe's late reply must not be read as this request's.
-  TakeProbeReplies();
   for (int t = 1; t <= tries; ++t) {
     if (t > 1 && stop && stop()) break;
     if (t > 1 && gate && !gate(node)) break;
@@ -238,7 +244,10 @@ std::string ISP::Transact(int node, const std::string& data, int32_t pauseMs, in
     heard_ = false;
     std::string reply = GetPacket(len);
     heard = heard || heard_;
-    if (!reply.empty()) return reply;
+    if (!reply.empty()) {
+      Heard(node);
+      return reply;
+    }
   }
   LastReplyDamaged = heard;
   return "";
@@ -261,43 +270,9 @@ bool ISP::Ack(int node, const std::string& data, int32_t pauseMs, int tries) {
   return !Ask(node, data, pauseMs, 1, tries).empty();
 }
 
-void ISP::PostProbe(int node) {
-  if (handle_ <= 0 || Unframeable(node, "Q")) return;
-  TakeProbeReplies();
-  SendPacket(node, "Q");
-  if (handle_ > 0) probes_.push_back({node, sequence_});
-}
-
-std::vector<int> ISP::ProbesAnswered() {
-  TakeProbeReplies();
-  return std::exchange(probesAnswered_, {});
-}
-
-void ISP::TakeProbeReplies() {
-  if (probes_.empty()) return;
-  std::string raw;
-  if (handle_ > 0) {
-    auto& port = Port();
-    while (raw.size() < kFlushByteLimit) {
-      const int b = port.ReadByte(0);
-      if (b < 0) break;
-      raw.push_back(char(b));
-    }
-    CheckLine();
-  }
-  // Replies in order, each start, sequence, length, data, sum; a damaged
-  // stretch is skipped a byte at a time.
-  size_t i = 0;
-  while (i + 4 <= raw.size()) {
-    const size_t len = uint8_t(raw[i + 2]);
-    if (uint8_t(raw[i]) != kStart || len == 0 || i + 4 + len > raw.size() ||
-        Sum(std::string_view(raw).substr(i + 3, len)) != uint8_t(raw[i + 3 + len])) {
-      ++i;
-      continue;
-    }
-    for (const Probe& p : probes_)
-      if (p.sequence == uint8_t(raw[i + 1])) probesAnswered_.push_back(p.node);
-    i += 4 + len;
-  }
-  probes_.clear();
+void ISP::Heard(int node) {
+  if (node <= 0 || node > 255 || !Answered) return;
+  // A copy: the hook may replace itself.
+  const std::function<void(int)> hook = Answered;
+  hook(node);
 }

@@ -2,6 +2,8 @@
 // and a line of simulated drives written apart from the link.
 #include <stdlib.h>
 
+#include <cstdio>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -165,6 +167,63 @@ TEST_F(OverSim, ASpecialCaptureBringsItsTwoHundredBlocks) {
   line.Drive(1).SetSpecialCapture(capture);
   EXPECT_EQ(isp->SpecialCap(1), capture);
   EXPECT_EQ(line.Requests(1), std::vector<std::string>{"ZC"});
+  EXPECT_EQ(isp->ErrorCount, 0);
+}
+
+// In real time over the pseudo-terminal, paced at the line's rate: a drive
+// answering its probe late holds the line, its answer is taken within a look
+// of coming, and a request meanwhile goes out after it, once, and reads its own.
+TEST_F(OverSim, AProbeAnsweredLateHoldsTheLineInRealTime) {
+  talvero::SetClock(nullptr);
+  server.SetPaced(true);
+  isp->FirstByteTimeout = 750;
+  isp->NextByteTimeout = 300;
+  auto& clock = talvero::TheClock();
+  const uint16_t truth = isp->Status(1);
+  std::vector<int> heard;
+  isp->Answered = [&](int node) { heard.push_back(node); };
+  constexpr int kLate = 400;
+
+  line.AddFault(FaultRule::Delayed(4, kLate, "Q", 1));
+  int64_t t0 = clock.NowMs();
+  isp->PostProbe(4);
+  EXPECT_LT(clock.NowMs() - t0, 50) << "posting does not wait";
+  std::vector<int> answered;
+  while (isp->ProbesPending() && clock.NowMs() - t0 < 2000) {
+    clock.SleepMs(5);
+    for (int node : isp->ProbesAnswered()) answered.push_back(node);
+  }
+  const int64_t taken = clock.NowMs() - t0;
+  EXPECT_EQ(answered, std::vector<int>{4});
+  EXPECT_GE(taken, kLate);
+  EXPECT_LT(taken, kLate + 250);
+  std::printf("probe answered %d ms late: taken after %lld ms\n", kLate, (long long)taken);
+
+  line.ClearFaults();
+  line.AddFault(FaultRule::Delayed(4, kLate, "Q", 1));
+  heard.clear();
+  const size_t sent = line.Requests(1).size();
+  t0 = clock.NowMs();
+  isp->PostProbe(4);
+  EXPECT_EQ(isp->Status(1), truth);
+  const int64_t waited = clock.NowMs() - t0;
+  EXPECT_EQ(line.Requests(1).size(), sent + 1) << "one try: it read its own reply";
+  EXPECT_GE(waited, kLate);
+  EXPECT_LT(waited, kLate + 250);
+  EXPECT_EQ(heard, (std::vector<int>{4, 1}));
+  EXPECT_EQ(isp->ProbesAnswered(), std::vector<int>{4});
+  std::printf("request behind a probe answered %d ms late: answered after %lld ms\n", kLate, (long long)waited);
+
+  line.ClearFaults();
+  line.AddFault(FaultRule::Silent(4));
+  t0 = clock.NowMs();
+  isp->PostProbe(4);
+  EXPECT_EQ(isp->Status(1), truth);
+  const int64_t behindSilent = clock.NowMs() - t0;
+  EXPECT_GE(behindSilent, 750);
+  EXPECT_LT(behindSilent, 750 + 250);
+  EXPECT_TRUE(isp->ProbesAnswered().empty());
+  std::printf("request behind a probe never answered: answered after %lld ms\n", (long long)behindSilent);
   EXPECT_EQ(isp->ErrorCount, 0);
 }
 

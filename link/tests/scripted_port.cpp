@@ -29,7 +29,25 @@ void ScriptedPort::Close() {
   isOpen = false;
 }
 
+void ScriptedPort::FeedAt(int64_t atMs, const std::string& bytes) {
+  auto at = later_.begin();
+  while (at != later_.end() && at->atMs <= atMs) ++at;
+  later_.insert(at, {atMs, bytes});
+}
+
+void ScriptedPort::Arrive() {
+  while (!later_.empty() && later_.front().atMs <= clock_.NowMs()) {
+    Feed(later_.front().bytes);
+    later_.erase(later_.begin());
+  }
+}
+
 int ScriptedPort::ReadByte(int32_t timeoutMs) {
+  Arrive();
+  if (input.empty() && !later_.empty() && later_.front().atMs <= clock_.NowMs() + timeoutMs) {
+    clock_.Advance(later_.front().atMs - clock_.NowMs());
+    Arrive();
+  }
   if (!input.empty()) {
     char c = input.front();
     input.pop_front();
@@ -58,6 +76,7 @@ void ScriptedPort::ParseWritten(uint8_t byte) {
   uint8_t sum = 0;
   for (char c : r.data) sum = uint8_t(sum + uint8_t(c));
   r.checksumOk = sum == uint8_t(frame_.back());
+  r.atMs = clock_.NowMs();
   frame_.clear();
   requests.push_back(r);
   if (responder) Feed(responder(r));

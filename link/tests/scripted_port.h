@@ -18,6 +18,7 @@ struct Request {
   int sequence = 0;
   std::string data;
   bool checksumOk = false;
+  int64_t atMs = 0;  // clock time its last byte was written
 };
 
 // A well-formed reply frame.
@@ -43,6 +44,8 @@ class ScriptedPort : public talvero::SerialPort {
 
   // Makes bytes readable now.
   void Feed(const std::string& bytes) { input.insert(input.end(), bytes.begin(), bytes.end()); }
+  // Makes bytes readable once the clock reaches atMs, as a drive's late reply.
+  void FeedAt(int64_t atMs, const std::string& bytes);
 
   // Settings as the link left them.
   int portNumber = 0, speed = 0, dataBits = 0;
@@ -73,6 +76,13 @@ class ScriptedPort : public talvero::SerialPort {
 
  private:
   void ParseWritten(uint8_t byte);
+  // Moves the scheduled bytes that are due into the input.
+  void Arrive();
+  struct Later {
+    int64_t atMs;
+    std::string bytes;
+  };
+  std::vector<Later> later_;  // in time order
   talvero::FakeClock& clock_;
   std::string frame_;
 };

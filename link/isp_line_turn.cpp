@@ -1,0 +1,121 @@
+// The line's turn: a probe of a drive known to be silent holds the line
+// until its reply is whole or its time is up, its reply is taken without a
+// blocking wait, and every write to the line waits for it first.
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
+#include "link/isp.h"
+#include "platform/clock/clock.h"
+
+namespace {
+constexpr uint8_t kStart = 0x5B;
+// A status reply: start, sequence, length, two data bytes, checksum.
+constexpr size_t kProbeData = 2;
+constexpr size_t kProbeReply = kProbeData + 4;
+
+enum class Reply { Partial, Whole, Damaged };
+
+// Where the probe's reply stands in what arrived. Bytes before a start byte
+// followed by the probe's sequence are not its reply and are passed over.
+Reply Judge(std::string_view raw, uint8_t sequence) {
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (uint8_t(raw[i]) != kStart) continue;
+    if (i + 1 >= raw.size()) return Reply::Partial;
+    if (uint8_t(raw[i + 1]) != sequence) continue;
+    if (i + kProbeReply > raw.size()) return Reply::Partial;
+    uint8_t sum = 0;
+    for (size_t k = 0; k < kProbeData; ++k) sum = uint8_t(sum + uint8_t(raw[i + 3 + k]));
+    const bool good = uint8_t(raw[i + 2]) == kProbeData && sum == uint8_t(raw[i + 3 + kProbeData]);
+    return good ? Reply::Whole : Reply::Damaged;
+  }
+  return Reply::Partial;
+}
+}  // namespace
+
+void ISP::PostProbe(int node) {
+  if (handle_ <= 0 || Unframeable(node, "Q")) return;
+  LookForProbeReply();
+  if (probe_ && probe_->node == node) return;  // already asked, still in time
+  SendPacket(node, "Q");                        // waits for another node's probe
+  if (handle_ > 0) probe_ = Probe{node, sequence_, talvero::TheClock().NowMs(), -1, {}};
+}
+
+std::vector<int> ISP::ProbesAnswered() {
+  LookForProbeReply();
+  return std::exchange(probesAnswered_, {});
+}
+
+std::string ISP::Arrived(size_t limit) {
+  std::string out;
+  if (handle_ <= 0) return out;
+  auto& port = Port();
+  while (out.size() < limit) {
+    const int b = port.ReadByte(0);
+    if (b < 0) break;
+    out.push_back(char(b));
+  }
+  CheckLine();
+  return out;
+}
+
+void ISP::LookForProbeReply() {
+  if (!probe_) return;
+  const std::string got = Arrived(kFlushByteLimit - std::min(probe_->raw.size(), kFlushByteLimit));
+  if (handle_ <= 0) {
+    ForgetProbes();
+    return;
+  }
+  const int64_t now = talvero::TheClock().NowMs();
+  if (!got.empty()) {
+    probe_->raw += got;
+    probe_->lastByteMs = now;
+  }
+  const Reply reply = Judge(probe_->raw, probe_->sequence);
+  if (reply == Reply::Whole) {
+    const int node = probe_->node;
+    EndProbe();
+    if (std::find(probesAnswered_.begin(), probesAnswered_.end(), node) == probesAnswered_.end())
+      probesAnswered_.push_back(node);
+    Heard(node);
+    return;
+  }
+  // A begun reply may go on at byte rate past the first-byte time-out, but
+  // not longer than a status reply can take, nor on a line that babbles.
+  int64_t due = probe_->sentMs + FirstByteTimeout;
+  if (probe_->lastByteMs >= 0) {
+    const int64_t longest = due + int64_t(kProbeReply - 1) * NextByteTimeout;
+    due = std::min(std::max(due, probe_->lastByteMs + NextByteTimeout), longest);
+  }
+  if (reply == Reply::Damaged || now >= due || probe_->raw.size() >= kFlushByteLimit) EndProbe();
+}
+
+void ISP::EndProbe() {
+  probe_.reset();
+  drainDue_ = true;
+}
+
+void ISP::ForgetProbes() {
+  probe_.reset();
+  probesAnswered_.clear();
+  drainDue_ = false;
+}
+
+void ISP::TakeTurn() {
+  LookForProbeReply();
+  auto& clock = talvero::TheClock();
+  while (probe_) {
+    clock.SleepMs(kLineTurnStepMs);
+    if (WhileLineBusy) {
+      // A copy: the hook may replace itself.
+      const std::function<void()> hook = WhileLineBusy;
+      hook();
+    }
+    LookForProbeReply();
+  }
+  // The rest of a damaged reply, a reply past its time-out: nobody's.
+  if (drainDue_) {
+    drainDue_ = false;
+    Arrived(kFlushByteLimit);
+  }
+}
