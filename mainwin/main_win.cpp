@@ -49,6 +49,19 @@ MainWin::MainWin(MainWinEnv env, QWidget* parent)
   }
   hold_ = std::make_unique<mainwin::InputHold>();
   hold_->OnHeld = [this]() { UserMoved(); };
+  // Waiting for a probe's turn on the line is a try's wait: the window
+  // repaints, the user's input waits.
+  Link.WhileLineBusy = [this]() {
+    const mainwin::InputHold::Scope hold(*hold_);
+    talvero::TheClock().ProcessEvents();
+  };
+  // Any answer of a drive ends its silence, whatever asked it; the tick
+  // fills what waited for it.
+  Link.Answered = [this](int node) {
+    if (!Answers.Silent(node)) return;
+    Answers.Answered(node);
+    drivesBack_.push_back(node);
+  };
   setObjectName("MainWin");
   setWindowTitle("Talvero");
   // The link notices a vanished line inside a request; the user is told from

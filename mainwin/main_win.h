@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "link/isp.h"
@@ -219,6 +220,9 @@ class MainWin : public QMainWindow {
   void AwaitAnswer(int node, std::function<void()> refill, QWidget* owner = nullptr);
   // The tick heard the drive again after a silence.
   void DriveAnswered(int node);
+  // The drives known silent that answered something since the last call.
+  std::vector<int> TakeDrivesBack() { return std::exchange(drivesBack_, {}); }
+  bool DrivesBack() const { return !drivesBack_.empty(); }
   DriveLine& Line() { return *line_; }
   int CurNode = 0;
   int CurApp = 0;
@@ -381,6 +385,7 @@ class MainWin : public QMainWindow {
   };
   std::vector<Waiting> waiting_;
   uint64_t moves_ = 0;
+  std::vector<int> drivesBack_;
   std::unique_ptr<mainwin::InputHold> hold_;
   // The status tab shown, -1 when the tabs are hidden.
   int CurrentTab() const;

@@ -153,6 +153,7 @@ void MainWin::RefreshTree() {
 void MainWin::ClearDriveViews() {
   // The drives are searched anew: nothing of the old line stays on screen.
   Answers.Forget();
+  drivesBack_.clear();
   waiting_.clear();
   AxisSelected = AppSelected = ProgramNodeSelected = false;
   ActiveProgramShown = ProgramViewShown = ParameterViewShown = EventViewShown = false;

@@ -15,6 +15,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <utility>
 
 #include "link/failure_watch.h"
@@ -30,12 +31,14 @@
 
 namespace {
 const char* const kState = "State";
-// A probe's reply on a healthy line is back well within this.
-constexpr int kProbeReplyMs = 100;
+// How often a probe's reply is looked for: it is taken as soon as it is whole.
+constexpr int kProbeLookMs = 20;
 }
 
 OnlinePanel::OnlinePanel(MainWin& win) : QObject(&win), win_(win) {
   PopUp = [](QMenu* menu, const QPoint& pos) { menu->exec(pos); };
+  collector_.setInterval(kProbeLookMs);
+  connect(&collector_, &QTimer::timeout, this, [this]() { CollectProbes(); });
   win_.TStatTickHook = [this]() { TStat_Timer(); };
   win_.UpdateStateHook = [this]() { UpdateState(); };
   win_.ShowStatusHook = [this]() { ShowStatus(); };
@@ -227,28 +230,36 @@ void OnlinePanel::TStat_Timer() {
     const QString caption = QString::fromStdString(talvero::online::TimeoutsCaption(win_.Link.ErrorCount));
     if (win_.Timeouts->text() != caption) win_.Timeouts->setText(caption);
   }
-  const bool wasAnswering = Answering(win_.CurNode);
-  // Silent drives the last tick probed and that answered since.
-  for (int node : win_.Link.ProbesAnswered()) answeredProbes_.push_back(node);
-  for (int node : std::exchange(answeredProbes_, {})) win_.Answers.Answered(node);
+  // A probe answered since (the link's hook ends the drive's silence), or
+  // any other answer of a drive known silent: the selected one fills again.
+  win_.Link.ProbesAnswered();
+  const std::vector<int> back = win_.TakeDrivesBack();
+  const bool wasAnswering =
+      Answering(win_.CurNode) && std::find(back.begin(), back.end(), win_.CurNode) == back.end();
   WatchPass();
   if (!passGivenUp_) StatusBarPass(wasAnswering);
-  // Probes of the silent drives this tick skipped; their replies are taken
-  // by the next tick, so a silent drive never holds the window.
-  bool probed = false;
-  for (int node : win_.Answers.TakeProbes()) {
-    win_.Link.PostProbe(node);
-    probed = true;
-  }
+  ProbeASilentDrive();
   inTick_ = false;
-  if (probed) QTimer::singleShot(kProbeReplyMs, this, [this]() { CollectProbes(); });
+}
+
+void OnlinePanel::ProbeASilentDrive() {
+  // One probe on the line at a time: it holds the line until its reply is
+  // whole or its time-out passed. The silent drives take turns.
+  const std::vector<int> wanted = win_.Answers.TakeProbes();
+  if (!wanted.empty() && !win_.Link.ProbesPending()) {
+    const auto next = std::upper_bound(wanted.begin(), wanted.end(), lastProbed_);
+    lastProbed_ = next != wanted.end() ? *next : wanted.front();
+    win_.Link.PostProbe(lastProbed_);
+  }
+  if (win_.Link.ProbesPending() && !collector_.isActive()) collector_.start();
 }
 
 void OnlinePanel::CollectProbes() {
-  const std::vector<int> nodes = win_.Link.ProbesAnswered();
-  if (nodes.empty()) return;
-  answeredProbes_.insert(answeredProbes_.end(), nodes.begin(), nodes.end());
-  win_.TStat_Timer();  // the window's tick, as its timer runs it
+  win_.Link.ProbesAnswered();
+  if (!win_.Link.ProbesPending()) collector_.stop();
+  // A drive that is back shows at once, not a tick later; inside a read the
+  // tick that falls due after it does so.
+  if (win_.DrivesBack() && !win_.Hold().Active()) win_.TStat_Timer();
 }
 
 void OnlinePanel::StatusBarPass(bool wasAnswering) {

@@ -6,6 +6,7 @@
 // carries the name the window's design gives it, so tests call it directly.
 #include <QObject>
 #include <QPoint>
+#include <QTimer>
 #include <Qt>
 #include <cstdint>
 #include <functional>
@@ -29,6 +30,8 @@ class OnlinePanel : public QObject {
 
   // ---- status timer and drive state
   void TStat_Timer();
+  // A probe's reply is being looked for.
+  bool Collecting() const { return collector_.isActive(); }
   void UpdateState();
   // IOMenu or WAMenu showing, or the scope's chart menu "ASPlot".
   bool PopUpShowing() const;
@@ -191,11 +194,14 @@ class OnlinePanel : public QObject {
   int passDepth_ = 0;
   int asked_ = 0;          // requests the tick has made so far
   bool passGivenUp_ = false;
-  // Silent drives whose probes were answered, for the next tick to take.
-  std::vector<int> answeredProbes_;
-  // Takes the probes' replies soon after they went out: a drive that is back
-  // is shown at once, not a whole tick later.
+  // Posts a probe to one of the silent drives the tick skipped, unless one
+  // holds the line.
+  void ProbeASilentDrive();
+  int lastProbed_ = 0;
+  // Takes a probe's reply as soon as it is whole: a drive that is back is
+  // shown at once, not a whole tick later.
   void CollectProbes();
+  QTimer collector_;
   int watchChanges_ = 0;   // any change of a watch slot
   std::string statusText_;
   // The tooltip text of each control that shows one.

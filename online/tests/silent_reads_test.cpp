@@ -239,8 +239,10 @@ TEST_F(SilentReadsTest, AReadThatFailsPartWayShowsNothingItReadAndFillsWhenTheDr
   panel->TStat_Timer();
   EXPECT_EQ(Sent(), std::vector<std::string>{"1:Q"});
   EXPECT_EQ(Variables(), "Node 1 does not answer.");
-  // It answers the next probe; the tick after it fills the tab by itself.
+  // It answers the next probe, once the unanswered one has had its time on
+  // the line; the tick after it fills the tab by itself.
   sim.ClearFaults();
+  clock.Advance(win->Link.FirstByteTimeout);
   panel->TStat_Timer();
   EXPECT_EQ(Variables(), "Node 1 does not answer.");
   panel->TStat_Timer();
