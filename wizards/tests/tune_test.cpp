@@ -62,6 +62,39 @@ class TuneTest : public WizardTest {
     prompter.ExpectBox({"Could not recoconize tuning values from the axis.\nDefaults loaded."}, Answer::Ok);
   }
   bool NativeShown() { return T().windowHandle() && T().windowHandle()->isVisible(); }
+  // The operator comes back to the window: it reads the selected axis.
+  void ComeBack() {
+    QEvent back(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(&T(), &back);
+  }
+  // Drive 1 selected and read, the window shown if `shown`; then the drive
+  // falls silent and the window reads it, opening or on the operator's
+  // return, and `move` comes during its first request's tries.
+  void MoveDuringRead(bool shown, const std::function<void()>& move) {
+    talvero::TheWindowFactory().Destroy("Tune");
+    sim.ClearFaults();
+    win->Answers.Answered(1);
+    Click("#1");
+    if (shown) {
+      Open();
+      ASSERT_TRUE(T().isVisible());
+      ASSERT_TRUE(T().Set->isEnabled());
+    }
+    sim.AddFault(FaultRule::Silent(1));
+    sim.ClearLog();
+    bool moved = false;
+    pump = [&] {
+      if (moved || Sent(1, "=PPG").empty()) return;
+      moved = true;
+      move();
+    };
+    if (shown) ComeBack();
+    else Open();
+    pump = nullptr;
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(Sent(1, ""), std::vector<std::string>{"=PPG"}) << "nothing sent after the try on the line";
+    EXPECT_FALSE(win->Answers.Silent(1)) << "an ended read tells nothing of the drive";
+  }
   std::vector<int> Sliders() {
     return {T().Damping->value(), T().Response->value(), T().FeedForward->value(), T().XI->value()};
   }
@@ -292,9 +325,9 @@ TEST_F(TuneTest, AReadTheUserEndedShowsNothing) {
   ASSERT_TRUE(Begin());
   const struct Case {
     const char* what;
-    bool shown;       // the window shows, read, before the drive falls silent
-    const char* to;   // the tree node clicked during the first =PPG's tries
-    const char* back; // the window's title once the operator comes back to it
+    bool shown;        // the window shows, read, before the drive falls silent
+    const char* to;    // the tree node clicked during the first =PPG's tries
+    const char* back;  // the window's title once the operator comes back to it
   } cases[] = {
       {"opening, the stepper clicked", false, "#5", nullptr},
       {"opening, another servo clicked", false, "#3", nullptr},
@@ -303,33 +336,7 @@ TEST_F(TuneTest, AReadTheUserEndedShowsNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    talvero::TheWindowFactory().Destroy("Tune");
-    sim.ClearFaults();
-    win->Answers.Answered(1);
-    Click("#1");
-    if (c.shown) {
-      Open();
-      ASSERT_TRUE(T().isVisible());
-      ASSERT_TRUE(T().Set->isEnabled());
-    }
-    sim.AddFault(FaultRule::Silent(1));
-    sim.ClearLog();
-    bool moved = false;
-    pump = [&] {
-      if (moved || Sent(1, "=PPG").empty()) return;
-      moved = true;
-      Click(c.to);
-    };
-    if (c.shown) {
-      QEvent back(QEvent::WindowActivate);  // the operator comes back to the window
-      QCoreApplication::sendEvent(&T(), &back);
-    } else {
-      Open();
-    }
-    pump = nullptr;
-    ASSERT_TRUE(moved);
-    EXPECT_EQ(Sent(1, ""), std::vector<std::string>{"=PPG"}) << "nothing sent after the try on the line";
-    EXPECT_FALSE(win->Answers.Silent(1)) << "an ended read tells nothing of the drive";
+    MoveDuringRead(c.shown, [&] { Click(c.to); });
     EXPECT_EQ(T().isVisible(), c.shown);
     EXPECT_EQ(NativeShown(), c.shown);
     if (!c.shown) continue;
@@ -342,16 +349,15 @@ TEST_F(TuneTest, AReadTheUserEndedShowsNothing) {
     sim.ClearLog();
     T().Set_Click();
     EXPECT_TRUE(sim.Log().empty()) << "Change writes nothing it did not read";
-    QEvent back(QEvent::WindowActivate);
-    QCoreApplication::sendEvent(&T(), &back);
+    ComeBack();
     EXPECT_EQ(T().windowTitle().toStdString(), c.back);
     EXPECT_TRUE(Sent(1, "").empty());
     T().hide();
   }
 }
 
-// Esc and the close button during the window's read of a drive just fallen
-// silent end the read after the try on the line and close the window.
+// Esc and the close button during the window's read end the read after the
+// try on the line and close the window.
 TEST_F(TuneTest, EscOrCloseDuringItsReadEndsItAndClosesTheWindow) {
   ASSERT_TRUE(Begin());
   const struct Case {
@@ -363,28 +369,9 @@ TEST_F(TuneTest, EscOrCloseDuringItsReadEndsItAndClosesTheWindow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
-    sim.ClearFaults();
-    win->Answers.Answered(1);
-    Click("#1");
-    Open();
-    ASSERT_TRUE(T().isVisible());
-    T().activateWindow();
-    QCoreApplication::processEvents();
-    sim.AddFault(FaultRule::Silent(1));
-    sim.ClearLog();
-    bool closed = false;
-    pump = [&] {
-      if (closed || Sent(1, "=PPG").empty()) return;
-      closed = true;
-      c.close();
-    };
-    QEvent back(QEvent::WindowActivate);
-    QCoreApplication::sendEvent(&T(), &back);
-    pump = nullptr;
-    ASSERT_TRUE(closed);
+    MoveDuringRead(true, c.close);
     EXPECT_FALSE(T().isVisible());
-    EXPECT_EQ(Sent(1, ""), std::vector<std::string>{"=PPG"}) << "nothing sent after the try on the line";
-    EXPECT_FALSE(win->Answers.Silent(1));
+    EXPECT_FALSE(NativeShown());
   }
 }
 
