@@ -121,7 +121,7 @@ bool MainWin::Form_Load(const std::string& commandLine) {
     return false;
   }
   loaded_ = true;
-  Mon1[0]->setText(" " + splash_->Info->text() + " ");
+  ShowLineState();
   return true;
 }
 

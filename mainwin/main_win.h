@@ -99,6 +99,8 @@ class MainWin : public QMainWindow {
   void LineGone();
   // The port the link has open, 0 when off-line.
   int OpenPortNumber() const { return openPort_; }
+  // Panel 1 of the status bar: the version, and "Off-line" while no port is open.
+  void ShowLineState();
 
   // ---- shared services
   int32_t PCol(int i) const { return colours_.PCol(i); }

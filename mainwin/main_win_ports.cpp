@@ -11,6 +11,7 @@
 #include "mainwin/stat_strip.h"
 #include "mainwin/pop.h"
 #include "mainwin/qt_sys_tree.h"
+#include "mainwin/splash.h"
 #include "mainwin/tree_branches.h"
 #include "platform/clock/clock.h"
 #include "platform/ui/prompter.h"
@@ -47,6 +48,7 @@ void MainWin::COM__Click(int index) {
     openPort_ = port;
     COM_[index]->setChecked(true);
     COM_OL->setChecked(false);
+    ShowLineState();
     RefreshTree();
     return;
   }
@@ -65,7 +67,13 @@ void MainWin::COM_OL_Click() {
   Line().ClosePort();  // off-line lets go of the port, so others may use it
   for (QAction* a : COM_) a->setChecked(false);
   COM_OL->setChecked(true);
+  ShowLineState();
   RefreshTree();
+}
+
+void MainWin::ShowLineState() {
+  const QString version = splash_->Info->text();
+  Mon1[0]->setText(" " + (openPort_ > 0 ? version : "Off-line  |  " + version) + " ");
 }
 
 void MainWin::LineGone() {

@@ -1,5 +1,6 @@
 #include "online/admin_support.h"
 
+#include "mainwin/drive_read.h"
 #include "mainwin/main_win.h"
 #include "platform/ui/prompter.h"
 
@@ -9,6 +10,12 @@ std::optional<int> DriveOnLine(const MainWin& win) {
   const int node = win.CurNode;
   if (!win.AxisSelected || win.AppSelected || !win.NodeTables.HasDrive(node)) return std::nullopt;
   return node;
+}
+
+bool ToldSilent(const MainWin& win, int node, const std::string& title) {
+  if (!win.Answers.Silent(node)) return false;
+  Inform(mainwin::DriveRead::NotAnswering(node) + ".", title);
+  return true;
 }
 
 void Inform(const std::string& text, const std::string& title) {

@@ -17,6 +17,10 @@ constexpr size_t kMaxDriveTextBytes = 254;
 // The selected node when it is a drive found on the line, else nullopt.
 std::optional<int> DriveOnLine(const MainWin& win);
 
+// A drive known silent is told at once, before the user is asked anything,
+// and sent nothing: true then. title: the box's.
+bool ToldSilent(const MainWin& win, int node, const std::string& title = "Talvero");
+
 // OK only, no icon.
 void Inform(const std::string& text, const std::string& title = "Talvero");
 // OK and Cancel, question icon, Cancel preselected; true only on OK.

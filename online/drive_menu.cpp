@@ -69,6 +69,7 @@ void AA_SetConfig(MainWin& w, int node) {
 }
 
 void AA_DriveName(MainWin& w, int node) {
+  if (ToldSilent(w, node)) return;
   const std::optional<std::string> answer = talvero::ThePrompter().Input("Drive name?", "Talvero", "");
   if (!answer || answer->empty()) return;
   const DriveText name = ToDriveText(*answer, kMaxDriveTextBytes);
@@ -86,13 +87,14 @@ void AA_Cal(MainWin& w, int node) {
 }
 
 void AA_Zap(MainWin& w, int node) {
-  if (!ConfirmInitialise()) return;
+  if (ToldSilent(w, node) || !ConfirmInitialise()) return;
   w.Link.Special(node, "D");
   w.Link.GoSleep(500);
   w.RefreshTree();
 }
 
 void AA_KillUV(MainWin& w, int node) {
+  if (ToldSilent(w, node)) return;
   if (!ConfirmOk("ALL user variables will be lost...there is NO UNDO!   Continue ?")) return;
   mainwin::DriveRead read(w, node);
   read.Ask([&]() { w.Link.DelUVName(node, "*"); });

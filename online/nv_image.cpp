@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "mainwin/long_operation.h"
+#include "online/admin_support.h"
 #include "mainwin/main_win.h"
 #include "online/model/nv_transfer.h"
 #include "online/restart_drive.h"
@@ -39,7 +40,7 @@ class WindowTransferUi : public NvTransferUi {
 
 void AA_MEM2FILE_Click(MainWin& w) {
   mainwin::LongOperation op(w, w.CurNode);
-  if (!op) return;
+  if (!op || ToldSilent(w, op.Node())) return;
   talvero::Prompter& ask = talvero::ThePrompter();
   const std::optional<std::string> path = ask.SaveFile(NvSaveDialog());
   if (!path) return;
@@ -59,7 +60,7 @@ void AA_MEM2FILE_Click(MainWin& w) {
       r.fileError = *err;
     }
   hourglass.Release();
-  if (r.end == NvEnd::LinkFailed) ask.Plain(kNvReadFailed);
+  if (r.end == NvEnd::LinkFailed) ask.Plain(NvReadFailed(op.Node(), w.Link.LineGone()));
   if (r.end == NvEnd::FileFailed) ask.Plain(NvSaveFileError(*path, r.fileError));
   progress.Reset();
 }
@@ -69,6 +70,7 @@ void AA_FILE2MEM_Click(MainWin& w) {
   op.emplace(w, w.CurNode);
   if (!*op) return;
   const int node = op->Node();
+  if (ToldSilent(w, node)) return;  // before the questions: nothing would reach it
   talvero::Prompter& ask = talvero::ThePrompter();
   for (int k = 0; k < 3; ++k)
     if (ask.Message(NvRestoreQuestion(k)) != talvero::Answer::Yes) return;

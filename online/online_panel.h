@@ -104,7 +104,10 @@ class OnlinePanel : public QObject {
   static int State(const QToolButton* b);
 
   // ---- user variables
-  void RefreshUV();
+  // How a read of the names ended: the tab lists them, the user's move ended
+  // it (nothing shown, nothing said), or the tab says the drive does not answer.
+  enum class UVList { Listed, Ended, NotAnswering };
+  UVList RefreshUV();
   void ShowUV();
   void UV_Select_Click();
   void AddUV_Click();
@@ -169,6 +172,8 @@ class OnlinePanel : public QObject {
   std::string SelectedUV() const;
   // The tab says the drive does not answer and fills again when it does.
   void ShowUVNotAnswering(const mainwin::DriveRead& read);
+  // A drive known silent: the tab says so at once, nothing sent; true then.
+  bool UVToldSilent(int node);
   void ConnectControls();
   void SetupTips();
   void ConnectIO();

@@ -22,33 +22,35 @@ std::string OnlinePanel::SelectedUV() const {
   return it->text().toStdString();
 }
 
-void OnlinePanel::RefreshUV() {
+OnlinePanel::UVList OnlinePanel::RefreshUV() {
   // The node is taken once; the user's next move ends the read.
   const int node = win_.CurNode;
-  if (node < 0) return;
+  if (node < 0) return UVList::Ended;
   StatStrip& strip = *win_.StatStrip;
   win_.MousePointer(11);
   strip.UV_PV->clear();
   strip.UV_Select->clear();
   strip.DeleteUV->setEnabled(false);
   strip.UV_Change->setEnabled(false);
-  talvero::TheClock().ProcessEvents();
+  // Made before the list is painted: a move meanwhile ends it.
   mainwin::DriveRead read(win_, node);
+  talvero::TheClock().ProcessEvents();
   for (int slot = 0; slot <= 47; ++slot) {
     std::string name;
     if (!read.Ask([&]() { name = win_.Link.GetUVName(node, uint8_t(slot)); })) break;
     if (!name.empty()) strip.UV_Select->addItem(QString::fromStdString(name));
   }
   win_.MousePointer(0);
-  if (read.Ended()) return;  // the tab or the tree shows what the user went to
+  if (read.Ended()) return UVList::Ended;  // the tab or the tree shows what the user went to
   if (read.Failed()) {
     ShowUVNotAnswering(read);
-    return;
+    return UVList::NotAnswering;
   }
   if (!SelectedUV().empty()) {
     strip.DeleteUV->setEnabled(true);
     strip.UV_Change->setEnabled(true);
   }
+  return UVList::Listed;
 }
 
 void OnlinePanel::ShowUV() {
@@ -81,6 +83,14 @@ void OnlinePanel::ShowUVNotAnswering(const mainwin::DriveRead& read) {
   });
 }
 
+bool OnlinePanel::UVToldSilent(int node) {
+  if (!win_.Answers.Silent(node)) return false;
+  mainwin::DriveRead read(win_, node);
+  read.Ask([] {});  // refused at once: the read fails without a request
+  ShowUVNotAnswering(read);
+  return true;
+}
+
 void OnlinePanel::UV_Select_Click() {
   if (SelectedUV().empty()) return;
   StatStrip& strip = *win_.StatStrip;
@@ -94,45 +104,40 @@ void OnlinePanel::UV_Select_Click() {
 void OnlinePanel::AddUV_Click() {
   if (!DriveSelected()) return;
   talvero::Prompter& ask = talvero::ThePrompter();
+  const int node = win_.CurNode;
+  const auto tell = [&ask](const std::string& text) {
+    ask.Message({text, kUVDefineTitle, talvero::Buttons::Ok, talvero::Icon::None, 0});
+  };
+  // Known silent: told before a name is asked for.
+  if (UVToldSilent(node)) return tell(mainwin::DriveRead::NotAnswering(node) + ".");
   const auto answer = ask.Input("Name of New User Variable?", kUVDefineTitle, "");
   if (!answer || answer->empty()) return;
   const talvero::online::UVNameCheck check = talvero::online::CheckUVName(*answer);
-  if (!check.ok()) {
-    ask.Message({check.refusal, kUVDefineTitle, talvero::Buttons::Ok, talvero::Icon::None, 0});
-    return;
-  }
-  const int node = win_.CurNode;
+  if (!check.ok()) return tell(check.refusal);
   mainwin::DriveRead read(win_, node);
   std::string free;
-  if (read.Ask([&]() { free = win_.Link.Info(node, 4, check.name); }) && free != "N") {
-    ask.Message({"Cannot define " + check.name + " as it already exists.", kUVDefineTitle,
-                 talvero::Buttons::Ok, talvero::Icon::None, 0});
-    return;
-  }
+  if (read.Ask([&]() { free = win_.Link.Info(node, 4, check.name); }) && free != "N")
+    return tell("Cannot define " + check.name + " as it already exists.");
   read.Ask([&]() { win_.Link.AddUVName(node, check.name); });
+  if (read.Ended()) return;  // the user moved on: nothing to tell
   if (read.Failed()) {
-    ask.Message({"Cannot define " + check.name + ": the drive did not answer.", kUVDefineTitle,
-                 talvero::Buttons::Ok, talvero::Icon::None, 0});
+    tell("Cannot define " + check.name + ": the drive did not answer.");
     ShowUVNotAnswering(read);
     return;
   }
-  RefreshUV();
-  // The drive acknowledges a name it refuses too: only its list tells.
+  // The drive acknowledges a name it refuses too: only its list tells. A
+  // list the user's move cut short, or one the drive fell silent during,
+  // tells nothing of the name.
+  if (RefreshUV() != UVList::Listed) return;
   const QListWidget& names = *win_.StatStrip->UV_Select;
-  bool listed = false, silent = false;
-  for (int i = 0; i < names.count(); ++i) {
-    const QListWidgetItem* it = names.item(i);
-    silent = silent || !(it->flags() & Qt::ItemIsSelectable);  // the line that says it does not answer
-    listed = listed || it->text().toStdString() == check.name;
-  }
-  if (!listed && !silent)
-    ask.Message({"The drive did not keep the variable " + check.name + ".", kUVDefineTitle, talvero::Buttons::Ok,
-                 talvero::Icon::None, 0});
+  for (int i = 0; i < names.count(); ++i)
+    if (names.item(i)->text().toStdString() == check.name) return;
+  tell("The drive did not keep the variable " + check.name + ".");
 }
 
 void OnlinePanel::DeleteUV_Click() {
   const std::string name = SelectedUV();
-  if (name.empty() || !DriveSelected()) return;
+  if (name.empty() || !DriveSelected() || UVToldSilent(win_.CurNode)) return;
   const talvero::Answer a = talvero::ThePrompter().Message(
       {"Delete " + name + " ? ", "Delete User Variable...", talvero::Buttons::OkCancel, talvero::Icon::None, 0});
   if (a != talvero::Answer::Ok) return;

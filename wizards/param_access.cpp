@@ -11,7 +11,7 @@
 
 namespace wizards {
 
-ParamAccess::PageRead::PageRead(ParamAccess& access, QWidget* window)
+ParamAccess::PageRead::PageRead(ParamAccess& access, QWidget* window, bool holdWindow)
     : access_(access),
       outer_(access.top_),
       node_(outer_ ? outer_->node_ : access.win_.CurNode) {
@@ -23,7 +23,7 @@ ParamAccess::PageRead::PageRead(ParamAccess& access, QWidget* window)
     if (node_ >= 0) {
       mainwin::DriveRead::Options options;
       options.owner = window;
-      options.holdOwner = window != nullptr;
+      options.holdOwner = window != nullptr && holdWindow;
       own_ = std::make_unique<mainwin::DriveRead>(access.win_, node_, std::move(options));
       read_ = own_.get();
     }

@@ -33,12 +33,14 @@ class ParamAccess : public AxisPort {
   // One read of the selected axis: what a window's opening or a page change
   // reads, the reads it sets off meanwhile joined to it. On a drive, once a
   // request has failed all its tries the rest of the read is not sent, and
-  // a drive known to be silent gets one try. While a request waits for its
+  // a drive known to be silent is sent nothing. While a request waits for its
   // next try window events run; the window given then takes no input until
-  // the read ends. The read keeps the node it began with.
+  // the read ends, unless it keeps its own inputs off (holdWindow false) and
+  // so still takes Esc. Closing the window ends the read. The read keeps the
+  // node it began with.
   class PageRead {
    public:
-    explicit PageRead(ParamAccess& access, QWidget* window = nullptr);
+    explicit PageRead(ParamAccess& access, QWidget* window = nullptr, bool holdWindow = true);
     ~PageRead();
     PageRead(const PageRead&) = delete;
     PageRead& operator=(const PageRead&) = delete;

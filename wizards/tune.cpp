@@ -150,13 +150,28 @@ bool Tune::event(QEvent* e) {
   return QWidget::event(e);
 }
 
+void Tune::setVisible(bool visible) {
+  if (visible && !isVisible() && !opening_) {
+    // Read while still hidden: a window that opened for a read the user
+    // ended would show what it never read.
+    opening_ = true;
+    const Loaded loaded = Activate();
+    opening_ = false;
+    if (loaded == Loaded::Ended || loaded == Loaded::Hidden) {
+      // As a hide would: a box of this reading holds back none of the next.
+      boxShown_ = false;
+      WatchInput();
+      return;
+    }
+  }
+  QWidget::setVisible(visible);
+}
+
 void Tune::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
-  // Showing reads the axis; the activation that comes with it need not.
+  // Showing has read the axis; the activation that comes with it need not.
   // Some window systems send none when the window was the last active one.
-  if (e->spontaneous()) return;
-  Form_Activate();
-  if (isVisible()) skipActivation_ = true;
+  if (!e->spontaneous()) skipActivation_ = true;
 }
 
 void Tune::keyPressEvent(QKeyEvent* e) {
@@ -225,7 +240,7 @@ void Tune::Box(const std::string& text) {
 
 void Tune::ReadingBox(const std::string& text) {
   if (boxShown_) return;
-  boxShown_ = isVisible();
+  boxShown_ = isVisible() || opening_;
   WatchInput();
   Box(text);
 }
@@ -251,22 +266,24 @@ void Tune::EnableInputs(bool on) {
     w->setEnabled(on);
 }
 
-void Tune::Form_Activate() {
-  if (busy_) return;  // a box of ours, or events let through during a read
+Tune::Loaded Tune::Activate() {
+  if (busy_) return Loaded::Unread;  // a box of ours, or events let through during a read
   Busy busy(busy_);
+  // Nothing to change until the axis is read.
+  EnableInputs(false);
   if (!ServoAxis()) {
     setWindowTitle("Tuning Wizard (No Servo Axis)");
-    EnableInputs(false);
-    return;
+    return Loaded::Values;
   }
-  EnableInputs(true);
   setWindowTitle(win_.CurNode < 0 ? "Tuning Wizard (Offline App)"
                                   : QString("Tuning Wizard (Node %1)").arg(win_.CurNode));
-  LoadValues();
-  if (unread_) return;
+  const Loaded loaded = LoadValues();
+  if (loaded != Loaded::Values) return loaded;
+  EnableInputs(true);
   Refreshes();
   saved_ = {PosGain->text(), SimuPL->checkState() == Qt::Checked ? 1 : 0, Damping->value(),
             FeedForward->value(), Response->value()};
+  return Loaded::Values;
 }
 
 void Tune::Refreshes() {
@@ -275,19 +292,24 @@ void Tune::Refreshes() {
   Response_Change();
 }
 
-void Tune::LoadValues() {
+Tune::Loaded Tune::LoadValues() {
   ParamAccess& a = Access();
-  ParamAccess::PageRead read(a, this);
+  // Its own inputs are off while it reads: Esc and the close button still work.
+  ParamAccess::PageRead read(a, this, false);
   const double ppg = a.Number("PPG");
   a.Read("CM");
   const float iner = float(a.Number("INER"));
   const float kf = float(a.Number("KF"));
   const float kp = float(a.Number("KP"));
   const float ki = float(a.Number("KI"));
-  if (read.Ended()) return;  // the user moved on: nothing to show
+  if (read.Ended()) {
+    // The user moved on: nothing of this read shows, nothing is said.
+    Blank("Tuning Wizard");
+    return Loaded::Ended;
+  }
   if (read.Failed()) {
     ShowUnread(read.NotAnswering(), read.Node());
-    return;
+    return Loaded::Unread;
   }
   unread_ = false;
   PosGain->setText(Q(rt::Format(ppg, "##0.000")));
@@ -299,7 +321,7 @@ void Tune::LoadValues() {
   if (!(INER > 0)) {
     ReadingBox("Bad inertia value loaded in the axis.\nPlease set the inertia to a valid value.");
     hide();
-    return;
+    return Loaded::Hidden;
   }
   const TuneSliders s = SlidersFromGains(INER, KP, KI, kf);
   SetSlider(XI, s.inertiaClass);
@@ -310,16 +332,21 @@ void Tune::LoadValues() {
     Def_Click();
     ReadingBox("Could not recoconize tuning values from the axis.\nDefaults loaded.");
   }
+  return Loaded::Values;
 }
 
-void Tune::ShowUnread(const std::string& notAnswering, int node) {
+void Tune::Blank(const QString& title) {
   unread_ = true;
-  setWindowTitle(QString("Tuning Wizard (%1)").arg(Q(notAnswering)));
+  setWindowTitle(title);
   EnableInputs(false);
   PosGain->clear();
   Label_D->setText("Damping");
   Label_R->setText("Response");
   Label_FF->setText("Feedforward Gain");
+}
+
+void Tune::ShowUnread(const std::string& notAnswering, int node) {
+  Blank(QString("Tuning Wizard (%1)").arg(Q(notAnswering)));
   win_.AwaitAnswer(node, [t = QPointer<Tune>(this)]() {
     if (t && t->isVisible()) t->Form_Activate();
   }, this);

@@ -30,8 +30,7 @@ class Tune : public QWidget {
   static constexpr int kActivationSettleMs = 300;
 
   void Form_Start() {}
-  void Form_Activate();
-  void LoadValues();
+  void Form_Activate() { Activate(); }
   void ComputeGains();
   void SetInertiaRange(float R);
   void Def_Click();
@@ -45,9 +44,11 @@ class Tune : public QWidget {
 
   // Whether the selection is an axis the wizard tunes (not a stepper).
   bool ServoAxis() const;
-  // The drive did not answer the last read: nothing shows and "Change"
-  // writes nothing until it is read again.
+  // The last read did not finish (the drive did not answer, or the user
+  // moved on): nothing shows and "Change" writes nothing until it is read again.
   bool Unread() const { return unread_; }
+  // Showing reads the axis first: a read the user ended opens nothing.
+  void setVisible(bool visible) override;
 
   QSlider *Damping, *Response, *FeedForward, *XI;
   QLabel *Label_D, *Label_R, *Label_FF, *XI_T, *XI_L, *XI_H, *Label_PPG;
@@ -66,7 +67,13 @@ class Tune : public QWidget {
   void hideEvent(QHideEvent* e) override;
 
  private:
+  // How a reading of the axis ended.
+  enum class Loaded { Values, Unread, Ended, Hidden };
   void Build();
+  Loaded Activate();
+  Loaded LoadValues();
+  // Nothing read shows and the inputs stay off; title: what the caption says.
+  void Blank(const QString& title);
   ParamAccess& Access();
   // A slider or the gain box set by the wizard itself runs no refresh.
   void SetSlider(QSlider* s, int value);
@@ -91,6 +98,7 @@ class Tune : public QWidget {
   bool quiet_ = false;       // the wizard sets its controls
   bool busy_ = false;  // Form_Activate or Change runs
   bool unread_ = false;
+  bool opening_ = false;  // the reading before the window shows
   // The next activation is no return of the operator: it follows our own
   // showing or a box of ours closing. Cleared when another window gets focus.
   bool skipActivation_ = false;

@@ -6,7 +6,6 @@
 
 namespace online {
 
-const char* const kNvReadFailed = "Read failed.";
 const char* const kNvEStopFailed = "Couldn't E-stop the axis.";
 const char* const kNvStopQuestion =
     "Stop the restore? The drive keeps the blocks written so far, stays stopped and is not "
@@ -111,6 +110,12 @@ std::optional<std::string> NvImageRefusal(const std::string& path, const talvero
 
 std::string NvSaveFileError(const std::string& path, const std::string& reason) {
   return "Couldn't save the memory image to " + path + ": " + reason + ".";
+}
+
+std::string NvReadFailed(int node, bool lineGone) {
+  // A line that is gone is told by its own box next.
+  const std::string why = lineGone ? "" : ": Node " + std::to_string(node) + " does not answer";
+  return "Read failed" + why + ". Nothing was saved.";
 }
 
 std::string NvWriteFailed(int blocks) {

@@ -53,7 +53,9 @@ talvero::MessageBox NvRestoreQuestion(int k);
 std::optional<std::string> NvImageRefusal(const std::string& path, const talvero::FileRead& file);
 std::string NvSaveFileError(const std::string& path, const std::string& reason);
 
-extern const char* const kNvReadFailed;
+// The read of the image failed: the node did not answer, or the line is
+// gone; the file is as it was.
+std::string NvReadFailed(int node, bool lineGone);
 extern const char* const kNvEStopFailed;
 extern const char* const kNvStopQuestion;
 // A refused block after `blocks` were acknowledged.

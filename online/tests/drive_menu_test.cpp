@@ -179,6 +179,25 @@ TEST_F(DriveMenuTest, DriveTextsAreShownAndSentAsWindows1252) {
   EXPECT_EQ(sim.Drive(4).Name(), "Z\xFCrich");
 }
 
+// A drive the window knows silent is told so at once, before any question
+// or name is asked, and is sent nothing; nor is the line searched again.
+TEST_F(DriveMenuTest, ADriveKnownSilentIsToldBeforeAnythingIsAsked) {
+  Click("#1");
+  sim.AddFault(talvero::sim::FaultRule::Silent(1));
+  for (const char* item : {"AA_DriveName", "AA_KillUV", "AA_Zap", "AA_Firm", "AA_SDT", "AA_Cal"}) {
+    SCOPED_TRACE(item);
+    win->Answers.Failed(1);
+    sim.ClearLog();
+    prompter.ExpectMessage("Node 1 does not answer.", Answer::Ok);
+    const int64_t start = clock.NowMs();
+    Choose(item);
+    EXPECT_TRUE(prompter.AllShown());
+    EXPECT_EQ(clock.NowMs() - start, 0) << "told at once";
+    EXPECT_TRUE(sim.Log().empty()) << "nothing sent, no search";
+    EXPECT_TRUE(win->Sys->Exists("#1"));
+  }
+}
+
 TEST_F(DriveMenuTest, OnlyADriveOnTheLineIsActedOnAndOtherItemsGoOn) {
   // The drives root selected: nothing is sent, nothing asked.
   Click("!SY");

@@ -47,7 +47,7 @@ TEST_F(HangUpTest, ALongOperationEndsAtItsNextRequestWithItsOwnBoxThenTheLineIsG
     std::function<void(MainWin&)> start;
   } cases[] = {
       {"memory image save", [&](talvero::ScriptedPrompter& p) { p.ExpectSaveFile(Path("saved.SNA")); }, "\x12", 300,
-       "Read failed.", [](MainWin& w) { w.MenuCommandHook("AA_MEM2FILE"); }},
+       "Read failed. Nothing was saved.", [](MainWin& w) { w.MenuCommandHook("AA_MEM2FILE"); }},
       {"memory image restore",
        [&](talvero::ScriptedPrompter& p) {
          p.ExpectMessage(online::NvRestoreQuestion(0).text, Answer::Yes, "")

@@ -123,13 +123,39 @@ TEST_F(NvImageTest, AFailedReadLeavesTheTargetAsItWas) {
     sim.ClearLog();
     if (c.goodReads == 0) sim.AddFault(FaultRule::Missing(1, "\x12", -1));
     else sim.AddFault(FaultRule::Missing(1, "\x12" + std::to_string(c.goodReads * 128), -1));
-    prompter.ExpectSaveFile(path).ExpectBox({"Read failed."}, Answer::Ok);
+    prompter.ExpectSaveFile(path).ExpectBox({"Read failed: Node 1 does not answer. Nothing was saved."}, Answer::Ok);
     Save();
     EXPECT_EQ(QFile::exists(QString::fromStdString(path)), c.before.has_value());
     if (c.before) {
       EXPECT_EQ(ReadFile(path), *c.before);
     }
     EXPECT_EQ(FilesInDir().size(), c.before ? 1 : 0) << "no partial file left behind";
+    ExpectWindowAsBefore();
+  }
+}
+
+// Neither asks a file nor a question of a drive the window knows silent,
+// and neither waits for it.
+TEST_F(NvImageTest, ADriveKnownSilentIsToldAtOnceAndSentNothing) {
+  const std::string old = Memory(1);
+  const struct Case {
+    const char* name;
+    std::function<void()> run;
+  } cases[] = {{"save", [this] { Save(); }}, {"restore", [this] { Restore(); }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim.AddFault(FaultRule::Silent(1));
+    win->Answers.Failed(1);
+    sim.ClearLog();
+    prompter.ExpectBox({"Node 1 does not answer."}, Answer::Ok);
+    const size_t dialogs = prompter.Dialogs().size();
+    const int64_t start = clock.NowMs();
+    c.run();
+    EXPECT_EQ(clock.NowMs() - start, 0) << "told at once";
+    EXPECT_TRUE(prompter.AllShown());
+    EXPECT_EQ(prompter.Dialogs().size(), dialogs) << "no file asked for";
+    EXPECT_EQ(sim.Log().size(), 0u) << "nothing sent";
+    EXPECT_EQ(Memory(1), old);
     ExpectWindowAsBefore();
   }
 }

@@ -286,6 +286,80 @@ TEST_F(UVTest, ANameTheDriveDidNotKeepIsTold) {
   }
 }
 
+// Only a list read whole after a Define tells that the drive did not keep
+// the name: a read the user's move ended says nothing, and a drive that fell
+// silent is told as not answering.
+TEST_F(UVTest, ADefineTellsOnlyWhatItsReadsFinished) {
+  StartWithThreeDrives();
+  const struct Case {
+    const char* what;
+    std::string name;
+    std::function<void()> fault;  // on drive 1, once the tab is shown
+    std::string moveAfter;        // the move comes once this request went out; "" none
+    std::function<void()> move;
+    std::vector<std::string> sent;  // to drive 1, once the move came or the define ended
+    bool kept;                      // the drive has the name
+    std::string list;               // the tab's list after; "" not checked
+  } cases[] = {
+      {"the list's read ended by a click on another drive", "B1", [] {}, "1:VB1", [this] { Click("#4"); },
+       {"1:I\x04" "B1", "1:VB1"}, true, ""},
+      {"the list's read ended by another tab", "B2", [] {}, "1:VB2",
+       [this] { win->StatStrip->setCurrentIndex(0); }, {"1:I\x04" "B2", "1:VB2"}, true, ""},
+      {"the define's own read ended by a click on another drive", "B3",
+       [this] { sim.AddFault(FaultRule::Missing(1, "I\x04" "B3", 1)); }, "1:I\x04" "B3", [this] { Click("#4"); },
+       {"1:I\x04" "B3"}, false, ""},
+      {"the drive fell silent during the list's read", "B4", [this] { sim.AddFault(FaultRule::SilentFrom(1, 2)); },
+       "", nullptr, {"1:I\x04" "B4", "1:VB4"}, true, "Node 1 does not answer."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim.ClearFaults();
+    win->Answers.Answered(1);
+    ShowVariables("SS1");
+    c.fault();
+    sim.ClearLog();
+    prompter.ExpectInput("Name of New User Variable?", c.name);
+    bool moved = false;
+    std::vector<std::string> sent;
+    pump = [&] {
+      const std::vector<std::string> now = Sent();
+      if (moved || c.moveAfter.empty() || std::find(now.begin(), now.end(), c.moveAfter) == now.end()) return;
+      moved = true;
+      sent = now;
+      c.move();
+    };
+    panel->AddUV_Click();
+    pump = nullptr;
+    if (!c.move) sent = Sent();
+    const auto toDrive1 = [](std::vector<std::string> v) {
+      std::erase_if(v, [](const std::string& r) { return r.rfind("1:", 0) != 0; });
+      return v;
+    };
+    EXPECT_EQ(moved, bool(c.move));
+    if (c.move) {
+      EXPECT_EQ(sent, c.sent) << "the move came when asked for";
+      const std::vector<std::string> after = toDrive1(Sent());
+      EXPECT_EQ(std::count_if(after.begin() + long(sent.size()), after.end(),
+                              [](const std::string& r) { return r.rfind("1:}", 0) == 0 || r.rfind("1:V", 0) == 0; }),
+                0) << "the define's reads sent nothing after the move";
+    } else {
+      std::vector<std::string> expected = c.sent;
+      for (int t = 0; t < win->Link.Retries; ++t) expected.push_back("1:}"s + '\0');
+      EXPECT_EQ(toDrive1(sent), expected);
+    }
+    sim.ClearFaults();
+    bool kept = false;
+    for (int slot = 0; slot < talvero::sim::kUserVariableSlots; ++slot)
+      kept = kept || sim.Drive(1).UserVariableSlot(slot) == c.name;
+    EXPECT_EQ(kept, c.kept);
+    if (!c.list.empty()) {
+      EXPECT_EQ(Names(), std::vector<std::string>{c.list});
+    }
+    EXPECT_TRUE(prompter.AllShown());
+    EXPECT_EQ(prompter.Failures(), std::vector<std::string>{}) << "no box: nothing was found missing";
+  }
+}
+
 TEST_F(UVTest, ANameLeavesRoomForItsValue) {
   StartWithThreeDrives();
   sim.Drive(1).SetUserVariableNameLimit(255);  // a drive that keeps any name it is sent

@@ -86,7 +86,9 @@ TEST_F(SilentReadsTest, ASilentDriveCostsOneFailedRequestAndTheViewSaysSo) {
   const auto variables = [&] { return Variables(); };
   const auto box = [&] { return LastBox(); };
   const auto inputs = [&] { return win->StatStrip->InputsFrame->title().toStdString(); };
-  const auto told = [&] { prompter.ExpectMessage(notAnswering, Answer::Ok); };
+  // A drive known silent is told before the user is asked anything.
+  bool known = false;
+  const auto told = [&](const std::string& title = "Talvero") { prompter.ExpectMessage(notAnswering, Answer::Ok, title); };
   const Case cases[] = {
       {"Variables tab", [&] { OnTab(kGeneral); }, [&] { win->StatStrip->setCurrentIndex(kVariables); },
        "}\x00"s, 8, variables, notAnswering},
@@ -101,6 +103,7 @@ TEST_F(SilentReadsTest, ASilentDriveCostsOneFailedRequestAndTheViewSaysSo) {
       {"a variable defined",
        [&] {
          OnTab(kVariables);
+         if (known) return told("User Variable Define...");
          prompter.ExpectInput("Name of New User Variable?", "b2")
              .ExpectMessage("Cannot define B2: the drive did not answer.", Answer::Ok, "User Variable Define...");
        },
@@ -108,7 +111,7 @@ TEST_F(SilentReadsTest, ASilentDriveCostsOneFailedRequestAndTheViewSaysSo) {
       {"a variable deleted",
        [&] {
          OnVariable();
-         prompter.ExpectMessage("Delete SPEED ? ", Answer::Ok, "Delete User Variable...");
+         if (!known) prompter.ExpectMessage("Delete SPEED ? ", Answer::Ok, "Delete User Variable...");
        },
        [&] { panel->DeleteUV_Click(); }, "vSPEED", 8, variables, notAnswering},
       {"General tab", [&] { OnTab(kVariables); }, [&] { win->StatStrip->setCurrentIndex(kGeneral); }, "Q", 8,
@@ -163,14 +166,15 @@ TEST_F(SilentReadsTest, ASilentDriveCostsOneFailedRequestAndTheViewSaysSo) {
       {"all variables deleted",
        [&] {
          Click("#1");
-         prompter.ExpectMessage("ALL user variables will be lost...there is NO UNDO!   Continue ?", Answer::Ok);
+         if (!known)
+           prompter.ExpectMessage("ALL user variables will be lost...there is NO UNDO!   Continue ?", Answer::Ok);
          told();
        },
        [&] { win->Item("AA_KillUV")->trigger(); }, "v*", 8, box, notAnswering},
       {"drive name, and no search after it",
        [&] {
          Click("#1");
-         prompter.ExpectInput("Drive name?", "MILL");
+         if (!known) prompter.ExpectInput("Drive name?", "MILL");
          told();
        },
        [&] { win->Item("AA_DriveName")->trigger(); }, "\x1DMILL", 8, box, notAnswering},
@@ -189,7 +193,8 @@ TEST_F(SilentReadsTest, ASilentDriveCostsOneFailedRequestAndTheViewSaysSo) {
        },
        [&] { win->Item("AA_SetConfig")->trigger(); }, "I\x05", 8, box, configNotRead},
   };
-  for (const bool known : {false, true}) {
+  for (const bool knownSilent : {false, true}) {
+    known = knownSilent;
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (known ? ", drive known silent" : ", drive silent for the first time"));
       win->Answers.Answered(1);

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QWindow>
 #include <functional>
 
 #include "platform/ui/passing_prompter.h"
@@ -59,6 +60,40 @@ class TuneTest : public WizardTest {
   }
   void ExpectDefaultsBox() {
     prompter.ExpectBox({"Could not recoconize tuning values from the axis.\nDefaults loaded."}, Answer::Ok);
+  }
+  bool NativeShown() { return T().windowHandle() && T().windowHandle()->isVisible(); }
+  // The operator comes back to the window: it reads the selected axis.
+  void ComeBack() {
+    QEvent back(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(&T(), &back);
+  }
+  // Drive 1 selected and read, the window shown if `shown`; then the drive
+  // falls silent and the window reads it, opening or on the operator's
+  // return, and `move` comes during its first request's tries.
+  void MoveDuringRead(bool shown, const std::function<void()>& move) {
+    talvero::TheWindowFactory().Destroy("Tune");
+    sim.ClearFaults();
+    win->Answers.Answered(1);
+    Click("#1");
+    if (shown) {
+      Open();
+      ASSERT_TRUE(T().isVisible());
+      ASSERT_TRUE(T().Set->isEnabled());
+    }
+    sim.AddFault(FaultRule::Silent(1));
+    sim.ClearLog();
+    bool moved = false;
+    pump = [&] {
+      if (moved || Sent(1, "=PPG").empty()) return;
+      moved = true;
+      move();
+    };
+    if (shown) ComeBack();
+    else Open();
+    pump = nullptr;
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(Sent(1, ""), std::vector<std::string>{"=PPG"}) << "nothing sent after the try on the line";
+    EXPECT_FALSE(win->Answers.Silent(1)) << "an ended read tells nothing of the drive";
   }
   std::vector<int> Sliders() {
     return {T().Damping->value(), T().Response->value(), T().FeedForward->value(), T().XI->value()};
@@ -283,6 +318,63 @@ TEST_F(TuneTest, OpensOverTheMainWindowAndWhollyOnTheScreen) {
   win->hide();
 }
 
+// The user's move during the window's read of a drive just fallen silent:
+// an opening read opens nothing; a read of the window shown leaves it
+// showing nothing it did not read, its inputs off, until it is read again.
+TEST_F(TuneTest, AReadTheUserEndedShowsNothing) {
+  ASSERT_TRUE(Begin());
+  const struct Case {
+    const char* what;
+    bool shown;        // the window shows, read, before the drive falls silent
+    const char* to;    // the tree node clicked during the first =PPG's tries
+    const char* back;  // the window's title once the operator comes back to it
+  } cases[] = {
+      {"opening, the stepper clicked", false, "#5", nullptr},
+      {"opening, another servo clicked", false, "#3", nullptr},
+      {"shown, another servo clicked", true, "#3", "Tuning Wizard (Node 3)"},
+      {"shown, the stepper clicked", true, "#5", "Tuning Wizard (No Servo Axis)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MoveDuringRead(c.shown, [&] { Click(c.to); });
+    EXPECT_EQ(T().isVisible(), c.shown);
+    EXPECT_EQ(NativeShown(), c.shown);
+    if (!c.shown) continue;
+    EXPECT_EQ(T().windowTitle().toStdString(), "Tuning Wizard");
+    EXPECT_TRUE(T().PosGain->text().isEmpty());
+    EXPECT_TRUE(T().Unread());
+    for (QWidget* w : std::initializer_list<QWidget*>{T().Damping, T().Response, T().FeedForward, T().XI,
+                                                      T().PosGain, T().Revert, T().Def, T().Set})
+      EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    sim.ClearLog();
+    T().Set_Click();
+    EXPECT_TRUE(sim.Log().empty()) << "Change writes nothing it did not read";
+    ComeBack();
+    EXPECT_EQ(T().windowTitle().toStdString(), c.back);
+    EXPECT_TRUE(Sent(1, "").empty());
+    T().hide();
+  }
+}
+
+// Esc and the close button during the window's read end the read after the
+// try on the line and close the window.
+TEST_F(TuneTest, EscOrCloseDuringItsReadEndsItAndClosesTheWindow) {
+  ASSERT_TRUE(Begin());
+  const struct Case {
+    const char* how;
+    std::function<void()> close;
+  } cases[] = {
+      {"Esc", [this] { QTest::keyClick(&T(), Qt::Key_Escape); }},
+      {"close button", [this] { T().close(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    MoveDuringRead(true, c.close);
+    EXPECT_FALSE(T().isVisible());
+    EXPECT_FALSE(NativeShown());
+  }
+}
+
 TEST_F(TuneTest, BadInertiaHidesTheWindowAndWritesNothing) {
   ASSERT_TRUE(Begin());
   const std::string box = "Bad inertia value loaded in the axis.\nPlease set the inertia to a valid value.";
@@ -305,6 +397,7 @@ TEST_F(TuneTest, BadInertiaHidesTheWindowAndWritesNothing) {
     prompter.ExpectBox({box}, Answer::Ok);
     Open();
     EXPECT_FALSE(T().isVisible()) << iner;
+    EXPECT_FALSE(NativeShown()) << iner << ": no window left on the screen that the program thinks hidden";
     EXPECT_EQ(Stored(1, "KP"), "0.043982") << iner;
   }
 }
