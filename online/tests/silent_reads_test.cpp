@@ -278,7 +278,7 @@ TEST_F(SilentReadsTest, TheStatusTextStopsAtTheFirstUnansweredRequest) {
   EXPECT_EQ(win->Link.FailedOperations, failed + 1);
 }
 
-TEST_F(SilentReadsTest, ATickDuringAClickReadLeavesTheDriveToOneReadWithEventsBetweenTries) {
+TEST_F(SilentReadsTest, ATickThatFallsDueDuringAClickReadSkipsAndEventsRunBetweenTries) {
   // The tick comes with the events a read lets run: before its first request,
   // or between its first two tries. Within one pump of events the other
   // events may come before the tick or after it: both orders are tried.
@@ -303,11 +303,9 @@ TEST_F(SilentReadsTest, ATickDuringAClickReadLeavesTheDriveToOneReadWithEventsBe
       pump = nullptr;
       sim.ClearFaults();
       const std::vector<std::string> sent = Sent();
-      // A tick before the read's first request finds the drive silent, and
-      // the read sends nothing; a tick between the read's tries leaves the
-      // drive to the read.
-      EXPECT_EQ(std::count(sent.begin(), sent.end(), "1:Q"), tickAt == 0 ? 8 : 0);
-      EXPECT_EQ(std::count(sent.begin(), sent.end(), "1:}\x00"s), tickAt == 0 ? 0 : 8);
+      // Nothing runs inside a read: the tick sends nothing, the read its tries.
+      EXPECT_EQ(std::count(sent.begin(), sent.end(), "1:Q"), 0);
+      EXPECT_EQ(std::count(sent.begin(), sent.end(), "1:}\x00"s), 8);
       ASSERT_EQ(sent.size(), 8u);
       for (size_t k = 1; k < sent.size(); ++k)
         EXPECT_NE(std::find(pumped.begin(), pumped.end(), k), pumped.end()) << "no events after request " << k;
