@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 
 #include "mainwin/stat_strip.h"
 #include "online/adi.h"
@@ -311,6 +312,71 @@ TEST_F(SilentReadsTest, ATickThatFallsDueDuringAClickReadSkipsAndEventsRunBetwee
         EXPECT_NE(std::find(pumped.begin(), pumped.end(), k), pumped.end()) << "no events after request " << k;
       EXPECT_EQ(Variables(), "Node 1 does not answer.");
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using talvero::sim::FaultRule;
+
+// A drive known silent answers the tick's probe late, within the time-out
+// or after it. Within it, the drive shows back as soon as the reply is
+// whole; a request that wants the line meanwhile waits for that reply; once
+// the probe has had its answer or its time-out, no one looks for it more.
+TEST_F(SilentReadsTest, AProbeAnsweredLateShowsTheDriveBackAndTheLineWaitsForIt) {
+  struct Case {
+    const char* name;
+    int delayMs;  // of the probe's reply; the time-out is 40 ms here
+    bool requestMeanwhile;
+  };
+  const Case cases[] = {
+      {"answered 10 ms late", 10, false},
+      {"answered 35 ms late", 35, false},
+      {"answered 35 ms late, a command meanwhile", 35, true},
+      {"answered after the time-out", 60, false},
+  };
+  const int timeout = win->Link.FirstByteTimeout;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim.ClearFaults();
+    OnTab(kGeneral);
+    sim.AddFault(FaultRule::Silent(1));
+    panel->TStat_Timer();  // its first silence
+    panel->TStat_Timer();  // known silent: a probe goes out
+    ASSERT_TRUE(win->Answers.Silent(1));
+    ASSERT_TRUE(panel->Collecting());
+    sim.ClearFaults();
+    sim.ClearLog();
+    // The probe already went out unanswered: its late reply is played as
+    // the next one's, posted again here.
+    clock.Advance(timeout);
+    QTest::qWait(50);
+    ASSERT_FALSE(panel->Collecting()) << "an unanswered probe is looked for until its time-out only";
+    sim.AddFault(FaultRule::Delayed(1, c.delayMs, "Q"));
+    panel->TStat_Timer();
+    ASSERT_EQ(Sent(), std::vector<std::string>{"1:Q"});
+    const int64_t sentAt = clock.NowMs();
+    if (c.requestMeanwhile) {
+      // A command wants the line while the reply is due: it goes out after.
+      const uint64_t failed = win->Link.FailedOperations;
+      win->Link.Status2(1);
+      EXPECT_EQ(win->Link.FailedOperations, failed) << "it read its own reply";
+      EXPECT_EQ(Sent(), (std::vector<std::string>{"1:Q", "1:q"}));
+      EXPECT_GE(clock.NowMs() - sentAt, c.delayMs) << "nothing went out before the probe's reply";
+      EXPECT_FALSE(win->Answers.Silent(1)) << "any answer ends the silence";
+      QTest::qWait(50);
+      EXPECT_EQ(win->StatStrip->GS_stat->text().toStdString().find("does not answer"), std::string::npos);
+      continue;
+    }
+    clock.Advance(c.delayMs);
+    QTest::qWait(50);  // the reply is looked for every 20 ms
+    const bool back = c.delayMs < timeout;
+    EXPECT_EQ(win->Answers.Silent(1), !back);
+    EXPECT_EQ(win->StatStrip->GS_stat->text().toStdString().find("does not answer") == std::string::npos, back)
+        << win->StatStrip->GS_stat->text().toStdString();
+    EXPECT_FALSE(panel->Collecting()) << "the probe had its answer or its time-out";
   }
 }
 
