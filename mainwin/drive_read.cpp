@@ -28,6 +28,7 @@ DriveRead::DriveRead(MainWin& win, int node, Options options)
 DriveRead::~DriveRead() {
   delete cover_.data();
   win_.Link.BeforeRetry = std::move(saved_);
+  if (held_) win_.Hold().Ungrey(owner_);
   if (held_ && owner_) owner_->setEnabled(true);
   // The input held meanwhile is handled after this, from the event loop.
   hold_.reset();
@@ -47,6 +48,7 @@ bool DriveRead::BeforeRetry(int n) {
   ++attempt_;
   if (options_.holdOwner && owner_ && owner_->isEnabled()) {
     owner_->setEnabled(false);
+    if (hold_) win_.Hold().Grey(owner_);
     held_ = true;
   }
   if (n == node_ && (!options_.tick || node_ == win_.CurNode)) {

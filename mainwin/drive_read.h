@@ -37,7 +37,8 @@ class DriveRead {
     // The window the read fills: closing it ends the read.
     QWidget* owner = nullptr;
     // The owner takes no input while a try is pending (a wizard's page), and
-    // takes it again when the read ends; closing it still ends the read.
+    // takes it again when the read ends; its close button, Esc and its
+    // Cancel (InputHold::EndsRead) close it and so end the read.
     bool holdOwner = false;
     // Runs window events between two tries; by default they all run.
     std::function<void()> pump;

@@ -49,6 +49,11 @@ class InputHold : public QObject {
   std::function<void()> OnHeld;
   // A control that takes input even while the hold is up.
   void AlwaysPass(QWidget* w);
+  // A read's own window greyed while a try is pending: Esc, or a click on a
+  // control marked as ending the read (its Cancel), closes it all the same.
+  void Grey(QWidget* window);
+  void Ungrey(QWidget* window);
+  static void EndsRead(QWidget* control);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
@@ -68,6 +73,9 @@ class InputHold : public QObject {
   // (a box the read shows) takes input.
   std::vector<QPointer<QWidget>> shownBefore_;
   std::vector<QPointer<QWidget>> always_;
+  std::vector<QPointer<QWidget>> greyed_;
+  // Esc or the Cancel of a greyed window: true when it was closed.
+  bool ClosedGreyed(QObject* watched, QEvent* e);
   struct Held {
     QPointer<QObject> target;
     std::unique_ptr<QEvent> event;

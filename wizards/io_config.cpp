@@ -10,6 +10,7 @@
 
 #include "listbox/tivolen_interface.h"
 #include "mainwin/edit_list_box.h"
+#include "mainwin/input_hold.h"
 #include "mainwin/main_win.h"
 #include "mainwin/tivolen_edit_list.h"
 #include "mainwin/model/main_layout.h"
@@ -46,6 +47,7 @@ IOConfig::IOConfig(MainWin& win, QWidget* parent) : QDialog(parent), win_(win) {
   IOSet->setObjectName("IOSet");
   IOExit = new QPushButton("Exit (Make No Changes)", this);
   IOExit->setObjectName("IOExit");
+  mainwin::InputHold::EndsRead(IOExit);
 
   Place();
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 
+#include "mainwin/input_hold.h"
 #include "mainwin/main_win.h"
 #include "platform/ui/prompter.h"
 
@@ -20,6 +21,7 @@ WizardDialog::WizardDialog(MainWin& win, const QString& title, QWidget* parent)
   MtrSelection->setMinimumContentsLength(34);
   ASW_OK = new QPushButton("OK", this);
   ASW_Cancel = new QPushButton("Cancel", this);
+  mainwin::InputHold::EndsRead(ASW_Cancel);
   ASW_OK->setDefault(true);
   Notice = new QLabel(this);
   Notice->setObjectName("Notice");

@@ -115,16 +115,32 @@ TEST_F(DriveReadTest, TheUsersNextMoveEndsTheRead) {
 // takes input again when the read ends, and closing it ends the read.
 TEST_F(DriveReadTest, AHeldWindowWaitsForTheTryAndItsCloseEndsTheRead) {
   sim.AddFault(FaultRule::Silent(1));
-  for (const bool close : {false, true}) {
-    SCOPED_TRACE(close ? "closed during the read" : "left open");
+  enum How { kLeftOpen, kHidden, kEsc, kCancel, kOtherButton };
+  const std::pair<How, const char*> hows[] = {{kLeftOpen, "left open"},
+                                              {kHidden, "closed during the read"},
+                                              {kEsc, "Esc during the read"},
+                                              {kCancel, "its Cancel clicked during the read"},
+                                              {kOtherButton, "another of its buttons clicked"}};
+  for (const auto& [how, name] : hows) {
+    SCOPED_TRACE(name);
+    const bool close = how == kHidden || how == kEsc || how == kCancel;
     win->Answers.Forget();
     sim.ClearLog();
     QWidget owner;
+    auto* cancel = new QPushButton("Cancel", &owner);
+    mainwin::InputHold::EndsRead(cancel);
+    auto* other = new QPushButton("Next", &owner);
+    new QVBoxLayout(&owner);
+    owner.layout()->addWidget(cancel);
+    owner.layout()->addWidget(other);
     owner.show();
     bool heldDuringTry = false;
-    AtFirstPump([&]() {
+    AtFirstPump([&, how = how]() {
       heldDuringTry = !owner.isEnabled();
-      if (close) owner.hide();
+      if (how == kHidden) owner.hide();
+      if (how == kEsc) QTest::keyClick(&owner, Qt::Key_Escape);
+      if (how == kCancel) QTest::mouseClick(cancel, Qt::LeftButton);
+      if (how == kOtherButton) QTest::mouseClick(other, Qt::LeftButton);
     });
     {
       mainwin::DriveRead::Options options;
