@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QVariant>
 #include <QMouseEvent>
 #include <QWidget>
 #include <algorithm>
@@ -51,6 +53,33 @@ InputHold::Scope::Scope(InputHold& hold, QWidget* own) : hold_(hold) { hold_.Rai
 InputHold::Scope::~Scope() { hold_.Lower(); }
 
 void InputHold::AlwaysPass(QWidget* w) { always_.emplace_back(w); }
+
+namespace {
+constexpr const char* kEndsRead = "talveroEndsRead";
+}
+
+void InputHold::EndsRead(QWidget* control) { control->setProperty(kEndsRead, true); }
+
+void InputHold::Grey(QWidget* window) { greyed_.emplace_back(window); }
+
+void InputHold::Ungrey(QWidget* window) {
+  std::erase_if(greyed_, [&](const QPointer<QWidget>& w) { return !w || w == window; });
+}
+
+bool InputHold::ClosedGreyed(QObject* watched, QEvent* e) {
+  if (greyed_.empty() || !watched->isWidgetType()) return false;
+  auto* w = static_cast<QWidget*>(watched);
+  const bool esc = e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape;
+  const bool cancel = e->type() == QEvent::MouseButtonRelease && w->property(kEndsRead).toBool();
+  if (!esc && !cancel) return false;
+  for (const QPointer<QWidget>& g : greyed_) {
+    if (!g || g->window() != w->window()) continue;
+    // The window takes no input while greyed; closing it ends its read.
+    g->window()->close();
+    return true;
+  }
+  return false;
+}
 
 void InputHold::Raise(QWidget* own) {
   own_.emplace_back(own);
@@ -132,6 +161,7 @@ bool InputHold::Passes(QObject* target) const {
 
 bool InputHold::eventFilter(QObject* watched, QEvent* e) {
   if (depth_ == 0) return false;
+  if (ClosedGreyed(watched, e)) return true;
   const Kind kind = KindOf(e);
   if (kind == Kind::None) return false;
   if (kind == Kind::Close && !(watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()))
