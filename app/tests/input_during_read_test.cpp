@@ -122,3 +122,52 @@ TEST_F(InputDuringReadTest, APortChangeOrOffLineForgetsWhichDrivesWereSilent) {
 }
 
 }  // namespace
+
+namespace {
+
+using talvero::sim::Family;
+using talvero::sim::FaultRule;
+
+class TickAndStripTest : public ReadWindowTest {};
+
+// The tick's own read of the selected drive, fallen silent: a click on
+// another drive ends it after the try on the line and is handled after it.
+TEST_F(TickAndStripTest, AClickDuringTheTicksReadEndsItAndStands) {
+  AddDrive(1, Family::RHO, "KV110c", "Feed");
+  AddDrive(2, Family::TAU, "KV110i", "Lift");
+  Fresh();
+  sim.AddFault(FaultRule::Silent(1));
+  bool clicked = false;
+  std::string selectedInside;
+  pump = [&] {
+    if (clicked || sim.Requests(1).empty()) return;
+    clicked = true;
+    ClickItem("#2");
+    selectedInside = win->SelKey;
+  };
+  win->TStat_Timer();
+  pump = nullptr;
+  Settle();
+  ASSERT_TRUE(clicked);
+  EXPECT_EQ(selectedInside, "#1") << "the click waited for the tick";
+  EXPECT_EQ(sim.Requests(1).size(), 1u) << "the tick sent nothing after the click";
+  EXPECT_FALSE(win->Answers.Silent(1));
+  EXPECT_EQ(win->SelKey, "#2");
+  EXPECT_EQ(Highlighted(), "#2");
+}
+
+// The status bar speaks of the drive clicked at once, not a tick later.
+TEST_F(TickAndStripTest, TheStatusBarFollowsAClickAtOnce) {
+  AddDrive(1, Family::RHO, "KV110c", "Feed").RaiseFault(3);
+  AddDrive(2, Family::TAU, "KV110i", "Lift");
+  Fresh();
+  win->TStat_Timer();
+  const std::string first = win->Mon1[1]->text().toStdString();
+  ClickItem("#2");
+  const std::string atClick = win->Mon1[1]->text().toStdString() + "|" + win->Mon1[2]->text().toStdString();
+  win->TStat_Timer();
+  EXPECT_EQ(atClick, win->Mon1[1]->text().toStdString() + "|" + win->Mon1[2]->text().toStdString());
+  EXPECT_NE(win->Mon1[1]->text().toStdString(), first) << "the two drives' states differ";
+}
+
+}  // namespace
