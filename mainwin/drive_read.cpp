@@ -46,6 +46,8 @@ bool DriveRead::Moved() const {
 bool DriveRead::BeforeRetry(int n) {
   if (ended_ || win_.Answers.Silent(n)) return false;
   ++attempt_;
+  // Tries an ended read of the drive made count: no more than a request's in all.
+  if (n == node_ && carried_ > 0 && attempt_ > win_.Link.Retries) return false;
   if (options_.holdOwner && owner_ && owner_->isEnabled()) {
     owner_->setEnabled(false);
     if (hold_) win_.Hold().Grey(owner_);
@@ -65,7 +67,10 @@ bool DriveRead::BeforeRetry(int n) {
   const uint64_t before = win_.Link.FailedOperations;
   Pump();
   othersFailed_ += win_.Link.FailedOperations - before;
-  if (Moved()) ended_ = true;
+  if (Moved()) {
+    ended_ = true;
+    if (n == node_) win_.Answers.TriedUnanswered(node_, attempt_ - 1);
+  }
   return !ended_ && !win_.Answers.Silent(n);
 }
 
@@ -120,7 +125,8 @@ bool DriveRead::Ask(const std::function<void()>& request) {
   }
   const FailureWatch watch(win_.Link);
   othersFailed_ = 0;
-  attempt_ = 1;
+  carried_ = win_.Answers.UnansweredTries(node_);
+  attempt_ = 1 + carried_;
   request();
   const bool failed = watch.Failures() > othersFailed_;
   if (ended_) {

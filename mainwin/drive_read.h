@@ -95,6 +95,7 @@ class DriveRead {
   bool ended_ = false;
   uint64_t othersFailed_ = 0;  // failures of requests sent between this request's tries
   int attempt_ = 1;            // the try under way of the current request
+  int carried_ = 0;            // tries an ended read of the drive made unanswered
   bool shownTries_ = false;    // the status bar counts this request's tries
   bool held_ = false;          // the owner was disabled by this read
   std::function<bool(int)> saved_;

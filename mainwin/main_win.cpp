@@ -58,9 +58,9 @@ MainWin::MainWin(MainWinEnv env, QWidget* parent)
   // Any answer of a drive ends its silence, whatever asked it; the tick
   // fills what waited for it.
   Link.Answered = [this](int node) {
-    if (!Answers.Silent(node)) return;
+    const bool wasSilent = Answers.Silent(node);
     Answers.Answered(node);
-    drivesBack_.push_back(node);
+    if (wasSilent) drivesBack_.push_back(node);
   };
   setObjectName("MainWin");
   setWindowTitle("Talvero");

@@ -20,18 +20,29 @@ class DriveAnswers {
   bool Silent(int node) const { return In(node) && silent_[size_t(node)]; }
   bool FailedThisPass(int node) const { return In(node) && failedThisPass_[size_t(node)]; }
   void Answered(int node) {
-    if (In(node)) silent_[size_t(node)] = false;
+    if (!In(node)) return;
+    silent_[size_t(node)] = false;
+    unanswered_[size_t(node)] = 0;
   }
   void Failed(int node) {
     if (!In(node)) return;
     silent_[size_t(node)] = true;
     failedThisPass_[size_t(node)] = true;
+    unanswered_[size_t(node)] = 0;
   }
+  // A read the user ended after `tries` unanswered tries of one request: the
+  // next read of the drive goes on counting, so moves made while a drive
+  // falls silent do not start its tries anew.
+  void TriedUnanswered(int node, int tries) {
+    if (In(node)) unanswered_[size_t(node)] = tries;
+  }
+  int UnansweredTries(int node) const { return In(node) ? unanswered_[size_t(node)] : 0; }
   // Everything is forgotten when the line changes.
   void Forget() {
     silent_.reset();
     failedThisPass_.reset();
     probes_.reset();
+    unanswered_.fill(0);
   }
 
   // The tick wants a silent drive probed; the probes go out at its end.
@@ -49,6 +60,7 @@ class DriveAnswers {
  private:
   static bool In(int node) { return node >= 0 && node < 256; }
   std::bitset<256> silent_, failedThisPass_, probes_;
+  std::array<int, 256> unanswered_{};
   bool held_ = false;
 };
 

@@ -303,6 +303,43 @@ TEST_F(DriveReadTest, TheTriesAreCountedPerRequestAndTheCountGoesWhenAnswered) {
 
 namespace {
 
+namespace {
+
+// A drive falling silent while the user moves on and comes back: the reads
+// the moves ended count their tries, so it is told silent after one
+// request's tries in all, not after a fresh eight each time.
+TEST_F(DriveReadTest, MovesMadeWhileADriveFallsSilentDoNotStartItsTriesAnew) {
+  sim.AddFault(FaultRule::Silent(1));
+  win->CurNode = 1;
+  std::vector<std::string> counted;
+  for (int read = 0; read < 3; ++read) {
+    SCOPED_TRACE("read " + std::to_string(read + 1));
+    sim.ClearLog();
+    const bool last = read == 2;
+    int pumps = 0;
+    pump = [&] {
+      counted.push_back(win->Mon1[1]->text().toStdString());
+      if (!last && ++pumps == 2) win->UserMoved();  // two tries, then a move
+    };
+    mainwin::DriveRead r(*win, 1);
+    EXPECT_FALSE(r.Ask([&] { win->Link.ValueOf(1, "VEL"); }));
+    EXPECT_EQ(r.Ended(), !last);
+    EXPECT_EQ(sim.Requests(1).size(), last ? size_t(win->Link.Retries) - 4 : 2u);
+  }
+  pump = nullptr;
+  EXPECT_TRUE(win->Answers.Silent(1));
+  const std::string n = "Node 1 does not answer: try ";
+  EXPECT_EQ(counted.front(), n + "2 of 8...");
+  EXPECT_EQ(counted[2], n + "4 of 8...") << "the second read goes on counting";
+  EXPECT_EQ(counted.back(), n + "8 of 8...");
+  // Any answer, whatever asked, ends the silence.
+  sim.ClearFaults();
+  win->Link.ValueOf(1, "VEL");
+  EXPECT_FALSE(win->Answers.Silent(1));
+}
+
+}  // namespace
+
 // A window manager may hand on a press after the input that followed it:
 // the held input is replayed in the order the user made it.
 TEST(InputHoldTest, HeldInputIsReplayedInTheOrderItWasMade) {
