@@ -80,7 +80,11 @@ void OnlinePanel::BrakeAll_Click() {
     repaint();  // a try that went unanswered took a whole time-out
   }
   if (more)
-    for (int node : unanswered) link.EStop(node, link.Retries - 1);
+    for (size_t i = 0; i < unanswered.size(); ++i) {
+      // Each drive's last try took a whole time-out too: events run before the next drive's.
+      if (i > 0) repaint();
+      link.EStop(unanswered[i], link.Retries - 1);
+    }
   link.BeforeRetry = saved;
   braking_ = false;
   if (!insideRead && win_.AxisSelected && !win_.AppSelected) ShowStatus();

@@ -3,8 +3,10 @@
 // opens SlavePath() as if it were a serial port.
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "sim/sim_line.h"
 
@@ -43,7 +45,13 @@ class PtyServer {
  private:
   void Serve();
   bool WaitMs(int ms);  // false when asked to stop
-  void WriteAll(const std::string& bytes);
+  // Waits until the steady clock reaches untilUs, taking in whatever the host
+  // sends meanwhile, so each byte is logged when it came, not when the line
+  // got round to it; false when asked to stop.
+  bool IdleUntilUs(int64_t untilUs);
+  // Reads what the host sent into pending_; false when nobody holds the line.
+  bool TakeIn();
+  void WriteAll(const Output& out);
 
   SimLine& line_;
   PtyOptions options_;
@@ -59,6 +67,8 @@ class PtyServer {
   // Wire time of the last byte in each direction (paced mode), steady clock µs.
   int64_t wire_in_us_ = 0;
   int64_t wire_out_us_ = 0;
+  // Bytes in, not yet handled, each with the time it came (wire time when paced).
+  std::deque<std::pair<char, int64_t>> pending_;
 };
 
 }  // namespace talvero::sim

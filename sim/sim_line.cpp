@@ -1,5 +1,6 @@
 #include "sim/sim_line.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace talvero::sim {
@@ -91,6 +92,17 @@ std::vector<LoggedRequest> SimLine::Log() const {
   return log_;
 }
 
+std::vector<LoggedRequest> SimLine::LogFrom(size_t from) const {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (from >= log_.size()) return {};
+  return std::vector<LoggedRequest>(log_.begin() + std::ptrdiff_t(from), log_.end());
+}
+
+size_t SimLine::LogSize() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return log_.size();
+}
+
 std::vector<std::string> SimLine::Requests(int node) const {
   std::lock_guard<std::mutex> lock(mu_);
   std::vector<std::string> r;
@@ -104,8 +116,19 @@ void SimLine::ClearLog() {
   log_.clear();
 }
 
-std::vector<Output> SimLine::Feed(const std::string& bytes) {
+void SimLine::NoteReply(uint64_t request, int64_t fromUs, int64_t toUs) {
   std::lock_guard<std::mutex> lock(mu_);
+  for (auto it = log_.rbegin(); it != log_.rend(); ++it) {
+    if (it->id != request) continue;
+    if (it->replyFromUs < 0 || fromUs < it->replyFromUs) it->replyFromUs = fromUs;
+    it->replyToUs = std::max(it->replyToUs, toUs);
+    return;
+  }
+}
+
+std::vector<Output> SimLine::Feed(const std::string& bytes, int64_t atUs) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (atUs < 0) atUs = NowMs() * 1000;
   std::vector<Output> out;
   if (mode_ != LineMode::Drives) {
     out.push_back(Output{0, bytes});  // both echo
@@ -121,13 +144,20 @@ std::vector<Output> SimLine::Feed(const std::string& bytes) {
     }
     return out;
   }
-  for (char c : bytes)
-    if (auto r = decoder_.Feed(uint8_t(c))) HandleRequest(*r, out);
+  for (char c : bytes) {
+    const bool begun = decoder_.InFrame();
+    auto r = decoder_.Feed(uint8_t(c));
+    if (!begun) frameStartUs_ = atUs;
+    if (r) HandleRequest(*r, atUs, out);
+  }
   return out;
 }
 
-void SimLine::HandleRequest(const Request& r, std::vector<Output>& out) {
+void SimLine::HandleRequest(const Request& r, int64_t atUs, std::vector<Output>& out) {
   LoggedRequest entry{r.node, r.sequence, r.data, r.kind == Request::Kind::Text, false};
+  entry.firstByteUs = frameStartUs_ >= 0 ? frameStartUs_ : atUs;
+  entry.lastByteUs = atUs;
+  entry.id = nextId_++;
   auto it = drives_.find(r.node);
   // A frame with a bad checksum, or for a node nobody holds, goes unanswered.
   if (!r.checksumOk || it == drives_.end()) {
@@ -145,7 +175,7 @@ void SimLine::HandleRequest(const Request& r, std::vector<Output>& out) {
     for (const std::string& line : d.HandleText(r.data)) text += line + d.TextLineEnd();
     entry.answered = true;
     log_.push_back(entry);
-    out.push_back(Output{f.delayMs, text});
+    out.push_back(Output{f.delayMs, text, entry.id});
     return;
   }
   Answer a = d.Handle(r.data);
@@ -155,9 +185,9 @@ void SimLine::HandleRequest(const Request& r, std::vector<Output>& out) {
   log_.push_back(entry);
   for (int i = 0; i < n; ++i) {
     std::string framed = faults_.Damage(f, i, EncodeReply(r.sequence, a.replies[size_t(i)]));
-    out.push_back(Output{i == 0 ? f.delayMs + a.pauseMs : 0, framed});
+    out.push_back(Output{i == 0 ? f.delayMs + a.pauseMs : 0, framed, entry.id});
   }
-  if (f.noise > 0) out.push_back(Output{0, faults_.Noise(f.noise)});
+  if (f.noise > 0) out.push_back(Output{0, faults_.Noise(f.noise), entry.id});
 }
 
 }  // namespace talvero::sim

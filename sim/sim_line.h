@@ -39,12 +39,21 @@ struct LoggedRequest {
   std::string data;      // packet data, or the text of a terminal line
   bool text = false;     // a terminal line "[NN]..."
   bool answered = false;
+  // On the line's clock in microseconds (the server's: the steady clock, at
+  // wire time when paced): the request's first and last byte in, and the
+  // first and last byte of what it was answered out; -1 while unknown.
+  int64_t firstByteUs = -1;
+  int64_t lastByteUs = -1;
+  int64_t replyFromUs = -1;
+  int64_t replyToUs = -1;
+  uint64_t id = 0;       // names the request to NoteReply
 };
 
 // Bytes to write after a pause.
 struct Output {
   int delayMs = 0;
   std::string bytes;
+  uint64_t request = 0;  // the id of the request they answer
 };
 
 class SimLine {
@@ -74,19 +83,26 @@ class SimLine {
   void ClearFaults();
   void SeedFaults(uint32_t seed);
 
-  // Processes bytes from the host; returns what the line sends back.
-  std::vector<Output> Feed(const std::string& bytes);
+  // Processes bytes from the host, which came in at atUs (-1: now); returns
+  // what the line sends back.
+  std::vector<Output> Feed(const std::string& bytes, int64_t atUs = -1);
+  // The answer to a request went out from fromUs to toUs; widens what is logged.
+  void NoteReply(uint64_t request, int64_t fromUs, int64_t toUs);
   // Drops a frame cut off mid-way; the server calls it when the line goes quiet.
   void ResetFraming();
   bool InFrame() const;
 
   std::vector<LoggedRequest> Log() const;
+  // The entries from index `from` on, and how many there are: for a watcher
+  // that looks often at a long log.
+  std::vector<LoggedRequest> LogFrom(size_t from) const;
+  size_t LogSize() const;
   // The data of the packets a node was sent, oldest first.
   std::vector<std::string> Requests(int node) const;
   void ClearLog();
 
  private:
-  void HandleRequest(const Request& r, std::vector<Output>& out);
+  void HandleRequest(const Request& r, int64_t atUs, std::vector<Output>& out);
   int64_t NowMs() const;
 
   mutable std::mutex mu_;
@@ -95,6 +111,8 @@ class SimLine {
   RequestDecoder decoder_;
   FaultPlan faults_;
   std::vector<LoggedRequest> log_;
+  uint64_t nextId_ = 1;
+  int64_t frameStartUs_ = -1;
   std::string modem_line_;
   std::function<int64_t()> clock_;
 };

@@ -41,6 +41,39 @@ TEST_F(InputDuringReadTest, TheEStopReachesEveryAnsweringDriveBeforeASilentOne) 
   EXPECT_GE(clock.EventPumps() - pumps, 2 * win->Link.Retries - 2);
 }
 
+// However many tries each silent drive gets, no two of them run without the
+// window's events between: a try on a silent line is a whole time-out.
+TEST_F(InputDuringReadTest, TheEStopRepaintsBetweenAnyTwoTriesOfSilentDrives) {
+  for (int n = 1; n <= 5; ++n) AddDrive(n, Family::RHO, "KV110c", "Axis" + std::to_string(n));
+  for (const int retries : {2, 3, 8}) {
+    SCOPED_TRACE(retries);
+    Fresh();
+    win->Link.Retries = int16_t(retries);
+    for (int n : {2, 4, 5}) {
+      sim.AddFault(FaultRule::Silent(n));
+      win->Answers.Failed(n);
+    }
+    sim.ClearLog();
+    // The log's length each time events ran.
+    std::vector<size_t> pumped;
+    pump = [&] { pumped.push_back(sim.Log().size()); };
+    ClickButton(win->BrakeAll);
+    pump = nullptr;
+    const auto log = sim.Log();
+    std::vector<size_t> tries;
+    for (size_t i = 0; i < log.size(); ++i)
+      if (log[i].data == "\x1B" && log[i].node != 1 && log[i].node != 3) tries.push_back(i);
+    ASSERT_EQ(tries.size(), size_t(3 * retries));
+    for (size_t k = 1; k < tries.size(); ++k) {
+      // Events ran after try k-1 was on the line and before try k went out.
+      const bool between = std::any_of(pumped.begin(), pumped.end(),
+                                       [&](size_t n) { return n > tries[k - 1] && n <= tries[k]; });
+      EXPECT_TRUE(between) << "no events between try " << k << " (node " << log[tries[k - 1]].node
+                           << ") and try " << k + 1 << " (node " << log[tries[k]].node << ")";
+    }
+  }
+}
+
 TEST_F(InputDuringReadTest, TheEStopTakesInputInsideARead) {
   AddDrive(1, Family::RHO, "KV110c", "Feed");
   AddDrive(2, Family::TAU, "KV110i", "Lift");

@@ -66,9 +66,10 @@ EntryPoint WindowEntry(MainWin& win, const std::string& name, QAction* item, con
 std::vector<EntryPoint> EntryPoints(MainWin& win, OnlinePanel& panel) {
   std::vector<EntryPoint> list;
   list.push_back(TabEntry(win, "Variables tab", kGeneral, kVariables, true));
+  // One tree node's view by default; the others fill alike, with --all.
   list.push_back(NodeEntry(win, "parameter view", "SU1", true));
-  list.push_back(NodeEntry(win, "event view", "TH1", true));
-  list.push_back(NodeEntry(win, "program view", "PP1", true));
+  list.push_back(NodeEntry(win, "event view", "TH1", false));
+  list.push_back(NodeEntry(win, "program view", "PP1", false));
   win.Item("AA_SetConfig")->setEnabled(true);  // service mode: the dialog is offered
   list.push_back(WindowEntry(win, "configuration dialog", win.Item("AA_SetConfig"), "CF_Form"));
   list.push_back(WindowEntry(win, "setup wizard, first page", win.SetupWiz_Axis, "AxisSetup"));

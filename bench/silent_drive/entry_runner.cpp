@@ -14,13 +14,15 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTimer>
-#include <chrono>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
 
+#include "bench/silent_drive/bench_loop.h"
 #include "mainwin/edit_list_box.h"
 #include "mainwin/main_win.h"
 #include "mainwin/qt_sys_tree.h"
@@ -35,14 +37,6 @@ namespace {
 
 constexpr int kNode = 1;
 constexpr const char* kNotAnswer = "not answer";  // "does not answer", "did not answer"
-
-double NowMs() { return double(talvero::TheSystemClock().NowMs()); }
-
-void RunFor(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-}
 
 // Answers every box as its first button would (OK, Yes), each input box
 // with the next scripted text, every file dialog with Cancel; keeps the texts.
@@ -215,9 +209,11 @@ class PaintWatch : public QObject {
 EntryRunner::EntryRunner(MainWin& win, talvero::sim::SimLine& sim, std::string outDir)
     : win_(win), sim_(sim), out_(std::move(outDir)) {}
 
+int EntryRunner::MostTries() const { return std::max(int(win_.Link.Retries), kTextTries); }
+
 double EntryRunner::CycleMs() const {
   // A try on a silent line: the request's pause, the reply's first byte and the flush's.
-  return double(win_.Link.Retries) * (2.0 * win_.Link.FirstByteTimeout + 30);
+  return double(MostTries()) * (2.0 * win_.Link.FirstByteTimeout + 30);
 }
 
 void EntryRunner::Answering() {
@@ -289,6 +285,8 @@ Figures EntryRunner::Run(const EntryPoint& e, Mode mode, int index) {
     return false;
   };
   QMenuBar* bar = win_.menuBar();
+  const Spot helpMenu{bar, bar->actionGeometry(win_.Menu_Help->menuAction()).center(),
+                      bar->mapToGlobal(bar->actionGeometry(win_.Menu_Help->menuAction()).center())};
   QEventLoop loop;
   QTimer probe;
   probe.setInterval(10);
@@ -299,13 +297,15 @@ Figures EntryRunner::Run(const EntryPoint& e, Mode mode, int index) {
     last = now;
     if (mode == Mode::UserMoves && !movedYet && readOnLine(true)) {
       // The user's next move: the window the read opened is closed, or the
-      // applications' root is clicked (never the node the run started from).
+      // Help menu clicked as a user clicks it (the read holds the click).
       movedYet = true;
       logMove = sim_.Log().size();
-      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-      else {
-        win_.Sys->Select("!AP");
-        win_.Sys_NodeClick("!AP");
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->close();
+      } else {
+        menuPosted = NowMs();
+        paints.menu = win_.Menu_Help;
+        PostClick(helpMenu);
       }
     }
     if (mode == Mode::FirstTime && !out_.empty() && !grabbedTrying && paints.saysAt >= 0 && overAt < 0) {
@@ -334,20 +334,14 @@ Figures EntryRunner::Run(const EntryPoint& e, Mode mode, int index) {
     paints.armed = true;
     // Past the target by half a second the read has missed it: the drive answers again.
     watchdog.Arm((known ? 2000 : CycleMs() + 2000) + 500);
-    if (mode != Mode::UserMoves && bar->isEnabled() && !QApplication::activeModalWidget()) {
-      // A click on the Help menu as a user makes it, whenever the window is
-      // busy or not: from another thread, in the middle of the first try.
-      const QPoint at = bar->actionGeometry(win_.Menu_Help->menuAction()).center();
-      const QPoint global = bar->mapToGlobal(at);
+    if (known && bar->isEnabled() && !QApplication::activeModalWidget()) {
+      // A click on the Help menu as a user makes it, just after the click
+      // that found the drive known silent: from another thread.
       paints.menu = win_.Menu_Help;
-      const int delay = known ? 5 : int(TryMs() / 2);
-      clicker = std::thread([bar, at, global, delay, &menuPosted] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+      clicker = std::thread([&menuPosted, helpMenu] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
         menuPosted = NowMs();
-        QCoreApplication::postEvent(bar, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
-                                                         Qt::LeftButton, Qt::NoModifier));
-        QCoreApplication::postEvent(bar, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
-                                                         Qt::NoButton, Qt::NoModifier));
+        PostClick(helpMenu);
       });
     }
     e.start();
@@ -397,6 +391,7 @@ std::string EntryRunner::Misses(const Figures& f, Mode mode) const {
   if (mode == Mode::UserMoves) {
     if (f.afterMove > 0) miss("sent after the move");
     if (f.says) miss("said after the move");
+    if (f.menuMs > TryMs() + 300) miss("menu late");
     return m;
   }
   if (f.overMs > (known ? 2000 : CycleMs() + 2000) || f.cut) miss("read too long");
@@ -404,8 +399,7 @@ std::string EntryRunner::Misses(const Figures& f, Mode mode) const {
   if (!known && (f.paintedMs < 0 || f.paintedMs > TryMs() + 300)) miss("not told while its tries run");
   if (known && (f.paintedMs < 0 || f.paintedMs > 100)) miss("not painted within 100 ms");
   if (f.menuMs > TryMs() + 300 || (known && f.menuMs > 100)) miss("menu late");
-  // Some requests take one try more than the others (the drive's texts).
-  if (f.afterFailed > 0 || f.firstTries > (known ? 0 : int(win_.Link.Retries) + 1)) miss("sent after the failure");
+  if (f.afterFailed > 0 || f.firstTries > (known ? 0 : MostTries())) miss("sent after the failure");
   return m;
 }
 

@@ -16,7 +16,9 @@ class SimLine;
 
 namespace silentbench {
 
-// How a run goes on after the click.
+// How a run goes on after the click. The user's move, at the read's first
+// wait: a click on the Help menu (the window the read opened closed, when it
+// opened one); a move ends the read, so the first time sees none.
 enum class Mode { FirstTime, KnownSilent, UserMoves };
 
 struct Figures {
@@ -25,8 +27,9 @@ struct Figures {
   // From the click to the first repaint that shows the drive does not answer
   // (a box: when it is asked for); -1 when none did.
   double paintedMs = -1;
-  // A menu clicked on the menu bar during the read: from the click to its
-  // pop-up's first repaint; -1 when the read was over before it could be.
+  // The Help menu clicked (just after the click when known silent, as the
+  // move otherwise): from the click to its pop-up's first repaint; -1 when
+  // not clicked.
   double menuMs = -1;
   int afterMove = 0;      // UserMoves: the read's requests after the user's move
   bool says = false;      // the window said the drive does not answer
@@ -44,10 +47,14 @@ class EntryRunner {
   Figures Run(const EntryPoint& e, Mode mode, int index);
   // The targets: stall at most 2 s; over within 2 s when known silent, within
   // one full retry cycle and 2 s when silent for the first time; the window
-  // says so, painted within 100 ms when known silent; a menu clicked during
-  // the read painted within one try and 0.3 s; nothing sent after the first
-  // request that failed, nor after the user's move.
+  // says so, painted within 100 ms when known silent; the menu painted within
+  // 100 ms when known silent, within one try and 0.3 s when it ended a read;
+  // nothing sent after the first request that failed, nor after the move.
   std::string Misses(const Figures& f, Mode mode) const;
+  // The tries of the read's request that takes most: the drive's texts have
+  // five of their own, the others the link's.
+  int MostTries() const;
+  static constexpr int kTextTries = 5;
   double CycleMs() const;
   double TryMs() const;
 

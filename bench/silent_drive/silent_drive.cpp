@@ -1,29 +1,35 @@
 // The real window, every subsystem installed as the program has them, on the
-// paced simulated line: drive 1's status node on the "IO" tab and ten watch
-// lines, the status timer running. A 10 ms probe timer measures the longest
-// time the event loop ran no event, in each of: a healthy line, the selected
-// drive silent, about every other reply lost, and the line hung up; and the
-// time from the drive's first answer after a silence to its real status
-// shown. Targets: every longest stall at most 2.0 s (0.1 s with the selected
-// drive silent), the median stall under 0.1 s on the healthy line, the return
-// shown within 1 s.
+// paced simulated line of 31 drives: drive 1's status node on the "IO" tab and
+// ten watch lines, the status timer running. A 10 ms probe timer measures the
+// longest time the event loop ran no event, in each of: a healthy line, the
+// selected drive silent, about every other reply lost, and the line hung up;
+// and the time from the drive's first answer after a silence to its real
+// status shown. Targets: every longest stall at most 2.0 s (0.1 s with the
+// selected drive silent), the median stall under 0.1 s on the healthy line,
+// the return shown within 1 s.
 // Then each entry point (entry_points.h) with drive 1 made silent at the
 // click: for the first time, already known silent, and for the first time
-// with the user's next move (the applications' root clicked, or the window the read
+// with the user's next move (the Help menu clicked, or the window the read
 // opened closed) at the read's first wait. Measured as the user sees it: the
 // time from the click to the first repaint that shows the drive does not
-// answer, and, for a click on the Help menu posted while the read waits, the
-// time to the menu's first repaint; and the longest stall, the time until the
-// read is over, the requests sent. Targets: known silent, painted within
-// 0.1 s and no stall over 0.1 s; the first time, no stall and no menu wait
-// over one try and 0.3 s; nothing sent after the first request that failed
-// nor after the user's move. Prints the figures; exits non-zero on a miss.
+// answer, and, for the Help menu, the time to its first repaint; and the
+// longest stall, the time until the read is over, the requests sent.
+// Targets: known silent, painted within 0.1 s and no stall over 0.1 s; the
+// first time, no stall over one try and 0.3 s, and the tries told while they
+// run; the menu that ended a read painted within one try and 0.3 s; nothing
+// sent after the first request that failed nor after the user's move.
+// Then run-control clicks during another drive's read (run_clicks.h), a drive
+// answering 50, 200, 600 and 740 ms late (late_answers.h) and the E-stop with
+// 5 of the 31 drives silent (estop_all.h). Over the whole run, no request may
+// go out while a reply is due (sim/line_turns.h). Prints the figures; exits
+// non-zero on a miss.
 //
 //   bench_silent_drive [--seconds N] [--out DIR] [--line PATH] [--all] [--only TEXT]
-// N: seconds per case of the first part, 3 by default. --all adds the online
-// panel's and the drive menu's other reads; --only runs the entry points whose
-// name holds TEXT. On a line of its own (--line) only the healthy case runs:
-// the others need the simulator's faults.
+// N: seconds per case of the first part, 2 by default. --all adds the other
+// tree views', the online panel's and the drive menu's reads; --only runs,
+// after the first part, the entry points and later cases ("run controls",
+// "late answers", "E-stop") whose name holds TEXT. On a line of its own
+// (--line) only the healthy case runs: the others need the simulator's faults.
 #include <QEventLoop>
 #include <QPixmap>
 #include <QAction>
@@ -34,12 +40,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/subsystems.h"
+#include "bench/silent_drive/bench_loop.h"
 #include "bench/silent_drive/entry_points.h"
 #include "bench/silent_drive/entry_runner.h"
+#include "bench/silent_drive/estop_all.h"
+#include "bench/silent_drive/late_answers.h"
+#include "bench/silent_drive/run_clicks.h"
 #include "bench/window_bench.h"
 #include "mainwin/main_win.h"
 #include "mainwin/qt_sys_tree.h"
@@ -47,46 +58,16 @@
 #include "online/online_panel.h"
 #include "platform/clock/clock.h"
 #include "platform/ui/prompter.h"
+#include "sim/line_turns.h"
 #include "sim/pty_server.h"
 #include "sim/sim_line.h"
 
-namespace {
-
-double NowMs() { return double(talvero::TheSystemClock().NowMs()); }
-
-struct Stalls {
-  double longest = 0, median = 0;
-};
-
-// Runs the event loop for ms with the 10 ms probe; the gaps between probes.
-// `each` runs at every probe; true from it ends the run early.
-Stalls RunFor(int ms, const std::function<bool()>& each = {}) {
-  std::vector<double> gaps;
-  double last = NowMs();
-  QEventLoop loop;
-  QTimer probe;
-  probe.setInterval(10);
-  QObject::connect(&probe, &QTimer::timeout, [&]() {
-    const double now = NowMs();
-    gaps.push_back(now - last);
-    last = now;
-    if (each && each()) loop.quit();
-  });
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  probe.start();
-  loop.exec();
-  Stalls s;
-  if (gaps.empty()) return s;
-  std::sort(gaps.begin(), gaps.end());
-  s.longest = gaps.back();
-  s.median = gaps[gaps.size() / 2];
-  return s;
-}
-
-}  // namespace
+using silentbench::NowMs;
+using silentbench::RunFor;
+using silentbench::Stalls;
 
 int main(int argc, char** argv) {
-  int seconds = 3;
+  int seconds = 2;
   std::string out;  // --out DIR: a picture of the window while the drive is silent
   std::string path;  // --line PATH: a drive line of its own, drive 1 on it
   bool all = false;
@@ -99,12 +80,16 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--line") == 0) path = argv[i + 1];
     if (std::strcmp(argv[i], "--only") == 0) only = argv[i + 1];
   }
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure shows as it is measured
   const double begun = NowMs();
   const bool ownLine = !path.empty();
   benchwire::WindowBench bench(argc, argv);
   talvero::SetPrompter(bench.prompter.get());
   talvero::sim::SimLine sim;
   sim.AddDrive(1, talvero::sim::Family::RHO).SetName("Bench");
+  const talvero::sim::Family families[] = {talvero::sim::Family::RHO, talvero::sim::Family::TAU,
+                                           talvero::sim::Family::PSI};
+  for (int node = 2; node <= 31; ++node) sim.AddDrive(node, families[node % 3]);
   sim.Drive(1).SetValue("VEL", "12");
   sim.Drive(1).DefineUserVariable("SPEED");
   talvero::sim::ProgramStore& programs = sim.Drive(1).Programs();
@@ -120,6 +105,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no drive at node 1\n");
     return 1;
   }
+  // Every request from here on keeps the line's turn at these time-outs.
+  const size_t turnsFrom = sim.LogSize();
   win->Link.FirstByteTimeout = 750;
   win->Link.NextByteTimeout = 300;
   win->Link.Retries = 8;
@@ -173,12 +160,12 @@ int main(int argc, char** argv) {
   }
   if (!out.empty()) win->grab().save(QString::fromStdString(out + "/silent.png"));
   // Back: from its first answer to its real status shown.
-  sim.ClearLog();
+  const size_t backFrom = sim.LogSize();
   sim.ClearFaults();
   double firstAnswer = -1, shown = -1;
   RunFor(5000, [&]() {
     if (firstAnswer < 0) {
-      for (const auto& r : sim.Log())
+      for (const auto& r : sim.LogFrom(backFrom))
         if (r.node == 1 && r.answered) firstAnswer = NowMs();
     }
     if (firstAnswer >= 0 && shown < 0 && panel2().rfind("Node 1", 0) != 0) shown = NowMs();
@@ -189,9 +176,11 @@ int main(int argc, char** argv) {
   if (back > 1000) rc = 2;
 
   // Each entry point, the drive silent for the first time, then known silent.
-  // A try costs the same 750/300 ms; four of them, not eight, keep the run
-  // within its time (no target depends on their number).
-  win->Link.Retries = 4;
+  // A try costs the same 750/300 ms; two of them, not eight, keep the run
+  // within its time (no target depends on their number; the second try is
+  // the first that is counted aloud).
+  const int entryRetries = 2;
+  win->Link.Retries = entryRetries;
   std::printf("entry points at %d tries of %d/%d ms\n", int(win->Link.Retries), int(win->Link.FirstByteTimeout),
               int(win->Link.NextByteTimeout));
   silentbench::EntryRunner runner(*win, sim, out);
@@ -219,8 +208,35 @@ int main(int argc, char** argv) {
   sim.ClearFaults();
   RunFor(500);
 
+  const double tryMs = runner.TryMs();
+  const std::pair<std::string, std::function<bool()>> later[] = {
+      {"run controls",
+       [&] {
+         win->Link.Retries = 8;
+         return silentbench::RunClicks(*win, sim);
+       }},
+      {"late answers", [&] { return silentbench::LateAnswers(*win, sim, {50, 200, 600, 740}, {200, 740}); }},
+      {"E-stop",
+       [&] {
+         // Two tries, not eight: the longest stall is one try whatever their number.
+         win->Link.Retries = 2;
+         return silentbench::EStopAll(*win, sim, tryMs);
+       }},
+  };
+  for (const auto& [name, run] : later)
+    if (name.find(only) != std::string::npos && !run()) rc = 2;
+  win->Link.Retries = 4;  // the lossy line at the tries it was always measured with
+  silentbench::Click(*win, "SS1");
+  win->StatStrip->setCurrentIndex(2);  // "IO"
+
   sim.AddFault(talvero::sim::FaultRule::Rate(talvero::sim::FaultKind::DropBytes, 1, 0.06));
-  report("about half lost", RunFor(ms), false);
+  // The line loses bytes for the case's time; the pass then under way ends on a sound line.
+  const double lossyFrom = NowMs();
+  report("about half lost", RunFor(ms, [&] {
+           if (NowMs() > lossyFrom + ms) sim.ClearFaults();
+           return false;
+         }),
+         false);
   sim.ClearFaults();
 
   bench.prompter->ExpectMessageContaining("is gone: the device was removed", talvero::Answer::Ok);
@@ -231,6 +247,27 @@ int main(int argc, char** argv) {
     rc = 2;
   }
   win->TStat->stop();
+  const std::vector<talvero::sim::LoggedRequest> log = sim.LogFrom(turnsFrom);
+  const std::vector<talvero::sim::TurnTaken> taken =
+      talvero::sim::RequestsWhileReplyDue(log, int(win->Link.FirstByteTimeout));
+  std::printf("%-22s %4zu of %zu requests went out while a reply was due  %s\n", "line's turn", taken.size(),
+              log.size(), taken.empty() ? "" : "MISSED");
+  for (size_t i = 0; i < taken.size() && i < 10; ++i) {
+    const auto hex = [](const std::string& d) {
+      std::string h;
+      for (const unsigned char c : d.substr(0, 8)) {
+        char b[8];
+        std::snprintf(b, sizeof b, c >= 0x20 && c < 0x7F ? "%c" : "\\x%02X", c);
+        h += b;
+      }
+      return h;
+    };
+    const auto& r = log[taken[i].request];
+    const auto& due = log[taken[i].due];
+    std::printf("  node %d \"%s\" %.1f ms before the turn of node %d \"%s\" was over\n", r.node, hex(r.data).c_str(),
+                taken[i].earlyMs, due.node, hex(due.data).c_str());
+  }
+  if (!taken.empty()) rc = 2;
   std::printf("%-22s %7.1f s\n", "whole run", (NowMs() - begun) / 1000);
   const int failures = int(bench.prompter->Failures().size());
   for (const std::string& f : bench.prompter->Failures()) std::fprintf(stderr, "message box: %s\n", f.c_str());

@@ -4,6 +4,7 @@
 
 #include "sim/expression.h"
 #include "sim/line_description.h"
+#include "sim/line_turns.h"
 #include "sim/tests/raw_packets.h"
 
 using namespace talvero::sim;
@@ -52,6 +53,81 @@ TEST(Framing, BadChecksumsAndAbsentNodesGetNoAnswerButAreLogged) {
   ASSERT_TRUE(replies);
   ASSERT_EQ(replies->size(), 1u);
   EXPECT_EQ((*replies)[0].data, std::string(255, 'N'));
+}
+
+TEST(LineTimes, EachRequestKeepsWhenItsBytesCameAndWhenItsAnswerWent) {
+  SimLine line;
+  line.AddDrive(1, Family::RHO);
+  const std::string q = Req(1, 33, "Q");
+  std::vector<Output> out;
+  for (size_t i = 0; i < q.size(); ++i) out = line.Feed(q.substr(i, 1), 1000 + int64_t(i) * 520);
+  ASSERT_EQ(out.size(), 1u);
+  // Noise before a frame is no part of it; a second request is told apart.
+  line.Feed("x", 9000);
+  line.Feed(Req(9, 34, "\x01"), 9500);
+  line.NoteReply(out[0].request, 4000, 6500);
+  line.NoteReply(out[0].request, 3900, 6000);  // a reply of many parts widens it
+  const auto log = line.Log();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].firstByteUs, 1000);
+  EXPECT_EQ(log[0].lastByteUs, 1000 + 5 * 520);
+  EXPECT_EQ(log[0].replyFromUs, 3900);
+  EXPECT_EQ(log[0].replyToUs, 6500);
+  EXPECT_EQ(log[1].firstByteUs, 9500);
+  EXPECT_EQ(log[1].replyFromUs, -1) << "nobody answered node 9";
+  EXPECT_NE(log[0].id, log[1].id);
+  // The tail of the log, for a watcher that reads it often.
+  EXPECT_EQ(line.LogSize(), 2u);
+  ASSERT_EQ(line.LogFrom(1).size(), 1u);
+  EXPECT_EQ(line.LogFrom(1)[0].node, 9);
+  EXPECT_TRUE(line.LogFrom(2).empty());
+}
+
+// A request that came while an earlier reply could still come took the line's turn.
+TEST(LineTimes, RequestsSentWhileAReplyWasDue) {
+  // first byte in, reply from, reply to (ms; -1: no reply)
+  struct R {
+    double in, from, to;
+  };
+  struct Case {
+    const char* what;
+    std::vector<R> requests;
+    std::vector<size_t> taken;  // the requests that came too early
+  };
+  const Case cases[] = {
+      {"each after the reply before it", {{0, 10, 14}, {15, 30, 34}, {40, -1, -1}, {791, 800, 805}}, {}},
+      {"during a reply", {{0, 10, 20}, {12, 30, 34}}, {1}},
+      {"before the time-out of a silent request", {{0, 10, 14}, {20, -1, -1}, {700, 710, 712}}, {2}},
+      {"a late reply, begun within the time-out, is waited for", {{0, 740, 748}, {741, 750, 752}}, {1}},
+      {"a reply begun past the time-out is not", {{0, 760, 764}, {751, -1, -1}}, {}},
+      {"a silent request's turn outlasts the answered ones within it",
+       {{0, -1, -1}, {100, 110, 114}, {200, 210, 214}, {751, -1, -1}},
+       {1, 2}},
+      {"within the slack", {{0, 10, 14}, {12.5, -1, -1}}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<LoggedRequest> log;
+    for (const R& r : c.requests) {
+      LoggedRequest l;
+      l.firstByteUs = int64_t(r.in * 1000);
+      l.replyFromUs = r.from < 0 ? -1 : int64_t(r.from * 1000);
+      l.replyToUs = r.to < 0 ? -1 : int64_t(r.to * 1000);
+      log.push_back(l);
+    }
+    std::vector<size_t> taken;
+    for (const TurnTaken& t : RequestsWhileReplyDue(log, 750, 0, 2)) taken.push_back(t.request);
+    EXPECT_EQ(taken, c.taken) << c.what;
+  }
+  // Where the count starts, and how early the request was.
+  std::vector<LoggedRequest> log(3);
+  log[0].firstByteUs = 0;
+  log[1].firstByteUs = 100'000;
+  log[2].firstByteUs = 200'000;
+  const auto all = RequestsWhileReplyDue(log, 750);
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[1].due, 1u) << "the turn that ends last";
+  EXPECT_DOUBLE_EQ(all[1].earlyMs, 650);
+  EXPECT_EQ(RequestsWhileReplyDue(log, 750, 1).size(), 1u);
 }
 
 TEST(TextMode, LinesForTheNodeAnswerWithCarriageReturns) {

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "sim/line_turns.h"
 #include "sim/pty_server.h"
 #include "sim/tests/raw_packets.h"
 #include "sim/tests/raw_port.h"
@@ -90,6 +91,50 @@ TEST_F(Pty, DelayAndACutOffFrameOnTheWire) {
   port.Write(Req(1, 35, "Q"));
   std::string raw = port.Read(6, 2000);
   EXPECT_EQ(raw, Bytes({0x5B, 35, 2, 0x00, 0x40, 0x40}));
+}
+
+// The log tells when each request came and each reply went, also for a
+// request sent while a late reply was still to come, which the line hears
+// then even though it answers it after.
+TEST_F(Pty, TheLogTimesRequestsAndRepliesAlsoDuringALateReply) {
+  for (const bool paced : {false, true}) {
+    line.ClearLog();
+    PtyServer server(line);
+    PtyOptions o;
+    o.paced = paced;
+    ASSERT_TRUE(server.Start(o)) << server.Error();
+    RawPort port(server.SlavePath());
+    line.AddFault(FaultRule::Delayed(1, 300, "Q", 1));
+    const auto now = [] {
+      using namespace std::chrono;
+      return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+    };
+    const int64_t t0 = now();
+    port.Write(Req(1, 33, "Q"));
+    usleep(100 * 1000);
+    const int64_t t1 = now();
+    port.Write(Req(4, 34, "Q"));  // while node 1's reply is due
+    const std::string replies = port.Read(12, 2000);
+    server.Stop();
+    line.ClearFaults();
+    EXPECT_EQ(replies, Bytes({0x5B, 33, 2, 0x00, 0x40, 0x40, 0x5B, 34, 2, 0x00, 0x40, 0x40})) << paced;
+    const auto log = line.Log();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_GE(log[0].firstByteUs, t0);
+    EXPECT_LT(log[0].lastByteUs, t0 + 50'000);
+    EXPECT_GE(log[0].replyFromUs, log[0].lastByteUs + 300'000);
+    EXPECT_GE(log[0].replyToUs, log[0].replyFromUs);
+    EXPECT_GE(log[1].firstByteUs, t1);
+    EXPECT_LT(log[1].firstByteUs, t1 + 50'000) << "logged when it came, not when it was handled";
+    EXPECT_GT(log[1].replyFromUs, log[0].replyToUs);
+    if (paced) {  // six bytes at the line's rate
+      EXPECT_NEAR(double(log[1].lastByteUs - log[1].firstByteUs), 5 * 520.8, 300);
+    }
+    const auto taken = RequestsWhileReplyDue(log, 750);
+    ASSERT_EQ(taken.size(), 1u) << paced;
+    EXPECT_EQ(taken[0].request, 1u);
+    EXPECT_NEAR(taken[0].earlyMs, 200, 60);
+  }
 }
 
 TEST_F(Pty, SpecialCaptureWaitsInTheLineUntilTheHostReads) {
