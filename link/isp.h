@@ -100,6 +100,9 @@ class ISP {
   // A probe holds the line, or an answer waits for ProbesAnswered. As of the
   // last look: poll ProbesAnswered on a short timer until this is false.
   bool ProbesPending() const { return probe_.has_value() || !probesAnswered_.empty(); }
+  // The status word the node's answered probe brought (a probe is a status
+  // request), taken once; nothing when its last probe went unanswered.
+  std::optional<uint16_t> TakeProbeStatus(int node);
   // Called between the polls of a write that waits for a probe to let go of
   // the line (the window lets its events run here). The wait counts no try
   // and no failure and cannot be ended: it lasts until the probe is answered
@@ -237,6 +240,7 @@ class ISP {
   };
   std::optional<Probe> probe_;
   std::vector<int> probesAnswered_;
+  std::vector<std::pair<int, uint16_t>> probeStatus_;
   bool drainDue_ = false;  // a probe ended: what follows on the line is nobody's
   // Reads what has arrived for the pending probe, without waiting, and ends
   // it when its reply is whole or its time is up.

@@ -18,7 +18,7 @@ enum class Reply { Partial, Whole, Damaged };
 
 // Where the probe's reply stands in what arrived. Bytes before a start byte
 // followed by the probe's sequence are not its reply and are passed over.
-Reply Judge(std::string_view raw, uint8_t sequence) {
+Reply Judge(std::string_view raw, uint8_t sequence, size_t* at = nullptr) {
   for (size_t i = 0; i < raw.size(); ++i) {
     if (uint8_t(raw[i]) != kStart) continue;
     if (i + 1 >= raw.size()) return Reply::Partial;
@@ -27,6 +27,7 @@ Reply Judge(std::string_view raw, uint8_t sequence) {
     uint8_t sum = 0;
     for (size_t k = 0; k < kProbeData; ++k) sum = uint8_t(sum + uint8_t(raw[i + 3 + k]));
     const bool good = uint8_t(raw[i + 2]) == kProbeData && sum == uint8_t(raw[i + 3 + kProbeData]);
+    if (at) *at = i;
     return good ? Reply::Whole : Reply::Damaged;
   }
   return Reply::Partial;
@@ -71,9 +72,13 @@ void ISP::LookForProbeReply() {
     probe_->raw += got;
     probe_->lastByteMs = now;
   }
-  const Reply reply = Judge(probe_->raw, probe_->sequence);
+  size_t at = 0;
+  const Reply reply = Judge(probe_->raw, probe_->sequence, &at);
   if (reply == Reply::Whole) {
     const int node = probe_->node;
+    const std::string& raw = probe_->raw;
+    std::erase_if(probeStatus_, [&](const auto& p) { return p.first == node; });
+    probeStatus_.emplace_back(node, uint16_t(uint8_t(raw[at + 3]) | uint8_t(raw[at + 4]) << 8));
     EndProbe();
     if (std::find(probesAnswered_.begin(), probesAnswered_.end(), node) == probesAnswered_.end())
       probesAnswered_.push_back(node);
@@ -90,6 +95,16 @@ void ISP::LookForProbeReply() {
   if (reply == Reply::Damaged || now >= due || probe_->raw.size() >= kFlushByteLimit) EndProbe();
 }
 
+std::optional<uint16_t> ISP::TakeProbeStatus(int node) {
+  for (auto it = probeStatus_.begin(); it != probeStatus_.end(); ++it)
+    if (it->first == node) {
+      const uint16_t word = it->second;
+      probeStatus_.erase(it);
+      return word;
+    }
+  return std::nullopt;
+}
+
 void ISP::EndProbe() {
   probe_.reset();
   drainDue_ = true;
@@ -98,6 +113,7 @@ void ISP::EndProbe() {
 void ISP::ForgetProbes() {
   probe_.reset();
   probesAnswered_.clear();
+  probeStatus_.clear();
   drainDue_ = false;
 }
 

@@ -234,10 +234,18 @@ void OnlinePanel::TStat_Timer() {
   // any other answer of a drive known silent: the selected one fills again.
   win_.Link.ProbesAnswered();
   const std::vector<int> back = win_.TakeDrivesBack();
-  const bool wasAnswering =
-      Answering(win_.CurNode) && std::find(back.begin(), back.end(), win_.CurNode) == back.end();
-  WatchPass();
-  if (!passGivenUp_) StatusBarPass(wasAnswering);
+  const bool selectedBack = std::find(back.begin(), back.end(), win_.CurNode) != back.end();
+  const bool wasAnswering = Answering(win_.CurNode) && !selectedBack;
+  // The probe's reply is the drive's status word: the selected drive that is
+  // back shows it at once, before the watch lines are read.
+  for (int node : back) {
+    const std::optional<uint16_t> word = win_.Link.TakeProbeStatus(node);
+    if (node == win_.CurNode) probeStatus_ = word;
+  }
+  if (selectedBack) StatusBarPass(wasAnswering);
+  if (!passGivenUp_) WatchPass();
+  if (!passGivenUp_ && !selectedBack) StatusBarPass(wasAnswering);
+  probeStatus_.reset();
   ProbeASilentDrive();
   inTick_ = false;
 }
@@ -301,8 +309,9 @@ void OnlinePanel::UpdateState() {
   const int node = win_.CurNode;
   if (!win_.StatStrip->isHidden() && win_.StatStrip->CurrentCaption() == "IO") ShowIO();
   if (passGivenUp_) return;
-  uint16_t status = 0;
-  const bool answered = Ask(node, [&]() { status = win_.Link.Status(node); });
+  uint16_t status = probeStatus_.value_or(0);
+  const bool answered = probeStatus_ || Ask(node, [&]() { status = win_.Link.Status(node); });
+  probeStatus_.reset();
   if (passGivenUp_) return;
   win_.AxisStatus = status;
   win_.AxisStatusNode = answered ? node : -1;

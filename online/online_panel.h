@@ -10,6 +10,7 @@
 #include <Qt>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,8 @@ class OnlinePanel : public QObject {
   // holds the line.
   void ProbeASilentDrive();
   int lastProbed_ = 0;
+  // The status word a probe of the selected drive just brought back.
+  std::optional<uint16_t> probeStatus_;
   // Takes a probe's reply as soon as it is whole: a drive that is back is
   // shown at once, not a whole tick later.
   void CollectProbes();

@@ -377,6 +377,10 @@ TEST_F(SilentReadsTest, AProbeAnsweredLateShowsTheDriveBackAndTheLineWaitsForIt)
     EXPECT_EQ(win->StatStrip->GS_stat->text().toStdString().find("does not answer") == std::string::npos, back)
         << win->StatStrip->GS_stat->text().toStdString();
     EXPECT_FALSE(panel->Collecting()) << "the probe had its answer or its time-out";
+    if (back) {
+      const std::vector<std::string> sent = Sent();
+      EXPECT_EQ(std::count(sent.begin(), sent.end(), "1:Q"), 1) << "the probe's reply is the status shown";
+    }
   }
 }
 
