@@ -379,7 +379,8 @@ TEST_F(SilentReadsTest, AProbeAnsweredLateShowsTheDriveBackAndTheLineWaitsForIt)
     EXPECT_FALSE(panel->Collecting()) << "the probe had its answer or its time-out";
     if (back) {
       const std::vector<std::string> sent = Sent();
-      EXPECT_EQ(std::count(sent.begin(), sent.end(), "1:Q"), 1) << "the probe's reply is the status shown";
+      ASSERT_GE(sent.size(), 2u);
+      EXPECT_EQ(sent[1], "1:q") << "the probe's reply is the status word shown; the second word follows";
     }
   }
 }
