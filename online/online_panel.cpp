@@ -264,10 +264,13 @@ void OnlinePanel::ProbeASilentDrive() {
 
 void OnlinePanel::CollectProbes() {
   win_.Link.ProbesAnswered();
-  if (!win_.Link.ProbesPending()) collector_.stop();
-  // A drive that is back shows at once, not a tick later; inside a read the
-  // tick that falls due after it does so.
-  if (win_.DrivesBack() && !win_.Hold().Active()) win_.TStat_Timer();
+  if (!win_.Link.ProbesPending() && !win_.DrivesBack()) collector_.stop();
+  if (!win_.DrivesBack()) return;
+  // A drive that is back shows at once, not a tick later. A tick whose
+  // request waited for the probe's reply gives up its pass, so the next one
+  // shows it first, once nothing holds the window.
+  if (inTick_) passGivenUp_ = true;
+  if (!win_.Hold().Active()) win_.TStat_Timer();
 }
 
 void OnlinePanel::StatusBarPass(bool wasAnswering) {
@@ -280,6 +283,9 @@ void OnlinePanel::StatusBarPass(bool wasAnswering) {
   UpdateState();
   if (passGivenUp_) return;
   StatusPanels(node);
+  if (passGivenUp_) return;
+  // Back: shown before the views that waited for it are read again.
+  if (!wasAnswering && Answering(node)) Yield();
   if (passGivenUp_) return;
   if (wasAnswering != Answering(node)) FollowAnswering(wasAnswering);
   if (!wasAnswering && Answering(node)) win_.DriveAnswered(node);
