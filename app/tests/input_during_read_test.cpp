@@ -13,6 +13,13 @@ using talvero::sim::FaultRule;
 
 class InputDuringReadTest : public ReadWindowTest {
  protected:
+  // Drives 1 and 2, drive 1 selected and now silent.
+  void TwoDrivesTheFirstSilent() {
+    AddDrive(1, Family::RHO, "KV110c", "Feed");
+    AddDrive(2, Family::TAU, "KV110i", "Lift");
+    Fresh();
+    sim.AddFault(FaultRule::Silent(1));
+  }
   // The nodes in the order their first E-stop reached them.
   std::vector<int> StopOrder() const {
     std::vector<int> order;
@@ -75,10 +82,7 @@ TEST_F(InputDuringReadTest, TheEStopRepaintsBetweenAnyTwoTriesOfSilentDrives) {
 }
 
 TEST_F(InputDuringReadTest, TheEStopTakesInputInsideARead) {
-  AddDrive(1, Family::RHO, "KV110c", "Feed");
-  AddDrive(2, Family::TAU, "KV110i", "Lift");
-  Fresh();
-  sim.AddFault(FaultRule::Silent(1));
+  TwoDrivesTheFirstSilent();
   bool stopped = false;
   pump = [&, done = false]() mutable {
     if (done || sim.Requests(1).empty()) return;
@@ -154,22 +158,12 @@ TEST_F(InputDuringReadTest, APortChangeOrOffLineForgetsWhichDrivesWereSilent) {
   }
 }
 
-}  // namespace
-
-namespace {
-
-using talvero::sim::Family;
-using talvero::sim::FaultRule;
-
-class TickAndStripTest : public ReadWindowTest {};
+using TickAndStripTest = InputDuringReadTest;
 
 // The tick's own read of the selected drive, fallen silent: a click on
 // another drive ends it after the try on the line and is handled after it.
 TEST_F(TickAndStripTest, AClickDuringTheTicksReadEndsItAndStands) {
-  AddDrive(1, Family::RHO, "KV110c", "Feed");
-  AddDrive(2, Family::TAU, "KV110i", "Lift");
-  Fresh();
-  sim.AddFault(FaultRule::Silent(1));
+  TwoDrivesTheFirstSilent();
   bool clicked = false;
   std::string selectedInside;
   pump = [&] {
