@@ -40,6 +40,8 @@ Kind KindOf(const QEvent* e) {
   }
 }
 
+constexpr const char* kEndsRead = "talveroEndsRead";
+
 }  // namespace
 
 InputHold::InputHold() = default;
@@ -53,10 +55,6 @@ InputHold::Scope::Scope(InputHold& hold, QWidget* own) : hold_(hold) { hold_.Rai
 InputHold::Scope::~Scope() { hold_.Lower(); }
 
 void InputHold::AlwaysPass(QWidget* w) { always_.emplace_back(w); }
-
-namespace {
-constexpr const char* kEndsRead = "talveroEndsRead";
-}
 
 void InputHold::EndsRead(QWidget* control) { control->setProperty(kEndsRead, true); }
 
@@ -171,7 +169,6 @@ bool InputHold::eventFilter(QObject* watched, QEvent* e) {
   if (kind == Kind::Close) e->ignore();
   else e->accept();
   if (kind != Kind::Follow) {
-    ++heldCount_;
     ++movesSinceRaise_;
     if (OnHeld) OnHeld();
   }

@@ -40,12 +40,10 @@ class InputHold : public QObject {
   };
 
   bool Active() const { return depth_ > 0; }
-  // Inputs held since the program began; a read compares it before and after.
-  uint64_t HeldCount() const { return heldCount_; }
   // A move was held since the outermost hold went up: whatever the handler
   // under it still meant to read is moot.
   bool MovedSinceRaise() const { return depth_ > 0 && movesSinceRaise_ > 0; }
-  // Told each time an input is held.
+  // Told each time a move is held: a press, key, wheel, shortcut or close.
   std::function<void()> OnHeld;
   // A control that takes input even while the hold is up.
   void AlwaysPass(QWidget* w);
@@ -66,7 +64,6 @@ class InputHold : public QObject {
   void Replay();
 
   int depth_ = 0;
-  uint64_t heldCount_ = 0;
   uint64_t movesSinceRaise_ = 0;
   std::vector<QPointer<QWidget>> own_;
   // Top-level windows shown when the outermost hold went up: any other one

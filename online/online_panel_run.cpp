@@ -1,5 +1,6 @@
 // The run controls: run/stop, pause, single step, software enable, reset and
 // the E-stop of every drive on the line.
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -69,9 +70,8 @@ void OnlinePanel::BrakeAll_Click() {
   // its failure: one failed stop, one count.
   std::vector<int> order;
   for (int node = 1; node <= 31; ++node)
-    if (win_.NodeTables.HasDrive(node) && !win_.Answers.Silent(node)) order.push_back(node);
-  for (int node = 1; node <= 31; ++node)
-    if (win_.NodeTables.HasDrive(node) && win_.Answers.Silent(node)) order.push_back(node);
+    if (win_.NodeTables.HasDrive(node)) order.push_back(node);
+  std::stable_partition(order.begin(), order.end(), [&](int node) { return !win_.Answers.Silent(node); });
   const bool more = link.Retries > 1;
   std::vector<int> unanswered;
   for (int node : order) {

@@ -344,6 +344,8 @@ TEST_F(DriveReadTest, MovesMadeWhileADriveFallsSilentDoNotStartItsTriesAnew) {
 // the held input is replayed in the order the user made it.
 TEST(InputHoldTest, HeldInputIsReplayedInTheOrderItWasMade) {
   mainwin::InputHold hold;
+  int moves = 0;
+  hold.OnHeld = [&] { ++moves; };
   QWidget window;
   auto* first = new QPushButton("first", &window);
   auto* second = new QPushButton("second", &window);
@@ -368,7 +370,7 @@ TEST(InputHoldTest, HeldInputIsReplayedInTheOrderItWasMade) {
     send(second, QEvent::MouseButtonRelease, 21);
     send(first, QEvent::MouseButtonPress, 10);  // handed on late
     EXPECT_TRUE(clicked.empty()) << "nothing is handled under the hold";
-    EXPECT_EQ(hold.HeldCount(), 2u) << "two presses, two moves";
+    EXPECT_EQ(moves, 2) << "two presses, two moves";
   }
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
   EXPECT_EQ(clicked, (std::vector<std::string>{"first", "second"}));
