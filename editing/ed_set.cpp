@@ -107,20 +107,19 @@ void EdSet::ok_Click() {
     // Its buttons wait while window events run between a request's tries.
     setEnabled(false);
     bool stored = false;
-    bool moved = false;
+    bool told = false;
     {
-      mainwin::DriveRead read(win_, win_.CurNode, this);
+      mainwin::DriveRead::Options options;
+      options.owner = this;
+      // Never ended unsaid: the read tells when they may not have reached the drive.
+      options.write = "The program settings";
+      mainwin::DriveRead read(win_, win_.CurNode, std::move(options));
       stored = talvero::WriteProgramSettings(win_.Link, win_.CurNode, win_.CurPgmName, ratio, sel->currentIndex(),
                                              [&](const std::function<void()>& r) { return read.Ask(r); });
-      moved = read.Ended();
+      told = read.Told();
     }
     setEnabled(true);
-    if (moved) return;  // closed, or the program ends: nothing more to say
-    if (!stored) {
-      talvero::ThePrompter().Critical("Node " + std::to_string(win_.CurNode) +
-                                      " did not answer; the settings were not stored.");
-      return;
-    }
+    if (told || !stored) return;
   }
   done(QDialog::Accepted);
 }

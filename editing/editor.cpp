@@ -115,7 +115,19 @@ bool Editor::ComputeLBData() {
 int Editor::ListIndex(int x, int y) const { return win_.EditList->ItemFromPoint(x, y); }
 
 void Editor::ShowNotAnswering(const mainwin::DriveRead& read) {
-  if (read.Ended()) return;  // the user moved on: the view shown is theirs
+  MainWin& win = win_;
+  const auto refill = [&win] {
+    const bool forced = win.ForceNodeClick;
+    win.ForceNodeClick = true;
+    win.Sys_NodeClick(win.LastNode);
+    win.ForceNodeClick = forced;
+  };
+  if (read.Ended()) {
+    // The move may leave this view shown (a button, a menu, a box): then it
+    // reads again once the move is handled.
+    win_.RefillAfterMove(read.Node(), refill);
+    return;
+  }
   win_.ProgramViewShown = win_.ParameterViewShown = win_.EventViewShown = false;
   EditListView& list = *win_.EditList;
   list.SetNoRedraw(false);
@@ -124,13 +136,7 @@ void Editor::ShowNotAnswering(const mainwin::DriveRead& read) {
   list.AddItem(read.NotAnswering());
   win_.MousePointer(0);
   win_.Prog->setValue(0);
-  MainWin& win = win_;
-  win_.AwaitAnswer(read.Node(), [&win] {
-    const bool forced = win.ForceNodeClick;
-    win.ForceNodeClick = true;
-    win.Sys_NodeClick(win.LastNode);
-    win.ForceNodeClick = forced;
-  });
+  win_.AwaitAnswer(read.Node(), refill);
 }
 
 void Editor::OnEventAxis(const std::function<void(const ThreadsMod::EventAxis&)>& body) {

@@ -15,9 +15,7 @@
 class MainWin;
 class Applic;
 
-namespace mainwin {
-class DriveRead;
-}
+#include "mainwin/drive_read.h"
 
 namespace editing {
 

@@ -11,6 +11,12 @@ bool LinkEventDrive::Ask(const std::function<void()>& request) {
   return read_->Ask(request);
 }
 
+void LinkEventDrive::Sending(const std::string& what) {
+  // A write is never ended unsaid: the read tells what may not have reached.
+  if (!read_) read_.emplace(win_, node_);
+  read_->Sending(what);
+}
+
 std::string LinkEventDrive::GetThread(int event) {
   std::string text;
   Ask([&] { text = win_.Link.GetThread(node_, uint8_t(event)); });
@@ -25,12 +31,16 @@ uint16_t LinkEventDrive::GetThreadStat() {
 
 bool LinkEventDrive::SetThread(int event, const std::string& text) {
   bool ok = false;
+  Sending("Event " + std::to_string(event));
   Ask([&] { ok = win_.Link.SetThread(node_, event, text); });
   return ok;
 }
 
 bool LinkEventDrive::Exec(const std::string& command) {
   bool ok = false;
+  // "UTE,3": event 3 switched on.
+  const std::string on = command.substr(0, 4);
+  Sending(on == "UTE," || on == "UTD," ? "Event " + command.substr(4) + (on == "UTE," ? " on" : " off") : command);
   Ask([&] { ok = win_.Link.Exec(node_, command); });
   return ok;
 }

@@ -27,6 +27,7 @@ class LinkEventDrive : public ThreadsMod::EventDrive {
 
  private:
   bool Ask(const std::function<void()>& request);
+  void Sending(const std::string& what);
 
   MainWin& win_;
   int node_;

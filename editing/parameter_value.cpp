@@ -115,11 +115,12 @@ void Editor::EditParameterValue() {
       // The drive evaluates what was typed, and knows its own limits.
       float x = 0, lo = 0, hi = 0;
       {
-        mainwin::DriveRead read(win_, node);
+        // What was typed is not dropped unsaid: the read that checks it tells.
+        mainwin::DriveRead read(win_, node, mainwin::DriveRead::Write(p->name + " = " + t, true));
         if (!read.Ask([&] { x = rt::CSng(rt::Val(win_.Link.ValueOf(node, t))); }) ||
             !read.Ask([&] { lo = win_.Link.MinMax(node, 0, p->name); }) ||
             !read.Ask([&] { hi = win_.Link.MinMax(node, 1, p->name); }))
-          return NotChanged(read, p->name);
+          return ShowNotAnswering(read);  // told: the view reads the drive again
       }
       if (talvero::WithinLimits(x, lo, hi)) {
         sent = t;
@@ -135,8 +136,11 @@ void Editor::EditParameterValue() {
   // Write, read back, show the row again.
   std::string shown;
   if (drive) {
+    {
+      mainwin::DriveRead write(win_, node, mainwin::DriveRead::Write(p->name + " = " + sent, false));
+      if (!write.Ask([&] { win_.Link.Exec(node, "!" + p->name + "=" + sent); })) return ShowNotAnswering(write);  // told: the view reads the drive again
+    }
     mainwin::DriveRead read(win_, node);
-    if (!read.Ask([&] { win_.Link.Exec(node, "!" + p->name + "=" + sent); })) return NotChanged(read, p->name);
     std::string back;
     if (!read.Ask([&] { back = win_.Link.ValueOf(node, p->name); })) {
       if (read.Ended()) return;

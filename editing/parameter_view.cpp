@@ -49,7 +49,7 @@ void Editor::EditParameters(const std::string& key) {
     }
   }
   // The drive's failure value is no reading: no row shows it.
-  if (read && read->Ended()) return;  // the list is the new view's now
+  // Ended: the list is the new view's now, or this one reads again.
   if (read && read->Failed()) return ShowNotAnswering(*read);
   read.reset();
   ComputeLBData();

@@ -75,8 +75,9 @@ void Editor::EditPgm() {
     if (library) read.Ask([&] { link.LoadTEB(node, name); });
     const auto props = talvero::ReadProgramProps(link, node, name, int(talvero::UnitsList.size()),
                                                  [&](const std::function<void()>& r) { return read.Ask(r); });
-    // The user moved on: the program model and the window are the new view's.
-    if (read.Ended()) return;
+    // The user moved on: the program model and the window are the new view's,
+    // or this view reads again once the move is handled.
+    if (read.Ended()) return ShowNotAnswering(read);
     // The link's failure values, as the settings dialog has always been given them.
     win_.Transmission = props ? props->ratio : 0.0f;
     win_.UnitsName = talvero::UnitsName(props ? props->units : 0);
@@ -86,7 +87,7 @@ void Editor::EditPgm() {
       talvero::ReadDriveProgram(
           source, [this](int line, const std::string& text) { program_.Decode(line, text); },
           [this](int line) { win_.Prog->setValue(line); });
-      if (read.Ended()) return;
+      if (read.Ended()) return ShowNotAnswering(read);
     }
     win_.Prog->setValue(Program::GetMaxLines());
     if (read.Failed()) {

@@ -8,6 +8,7 @@
 #include "mainwin/drive_line.h"
 #include "mainwin/edit_list_box.h"
 #include "mainwin/long_operation.h"
+#include "mainwin/drive_read.h"
 #include "mainwin/main_win.h"
 #include "platform/help/help_sys.h"
 #include "platform/ui/prompter.h"
@@ -117,8 +118,13 @@ EdStep& StepListEdit::StepEditor() {
 
 bool StepListEdit::ActiveProgramBusy() {
   if (win_.AppSelected || !win_.CurPgmName.empty()) return false;
-  // A drive that does not answer counts as running: nothing is written blind.
-  return win_.Line().Running(win_.CurNode).value_or(true);
+  // A drive that does not answer counts as running: nothing is written blind,
+  // and the read tells that the edit was not sent.
+  const int node = win_.CurNode;
+  mainwin::DriveRead read(win_, node, mainwin::DriveRead::Write("The program edit", true));
+  std::optional<bool> running;
+  read.Ask([&] { running = win_.Line().Running(node); });
+  return read.Failed() || running.value_or(true);
 }
 
 bool StepListEdit::ActiveProgramLastSeenBusy() const {

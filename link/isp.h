@@ -45,6 +45,11 @@ class ISP {
   // the request there, as a failure. The status tick lets window events run
   // here and gives a drive it knows to be silent one try.
   std::function<bool(int node)> BeforeRetry;
+  // Called after a try that brought no valid reply, before the line is
+  // drained for the next: the window lets its events run there, so an E-stop
+  // clicked during a try goes out without waiting for the drain. False, or an
+  // E-stop started meanwhile, ends the request there.
+  std::function<bool(int node)> AfterUnansweredTry;
   // Called once when the open line goes away (hung up, unplugged): the link
   // has closed it and is off-line. It runs inside the request that noticed.
   std::function<void()> LineGoneHook;
@@ -124,9 +129,17 @@ class ISP {
   bool Reset(int node);
   // tries 0 = Retries; the E-stop of all drives first gives each one try.
   bool EStop(int node, int tries = 0);
-  // One E-stop try that counts no failure: the caller's later tries decide
+  // One E-stop try that counts no failure and waits only waitMs for the
+  // reply's first byte: the drive stops when the request reaches it, so a
+  // silent drive must not hold back the next one's stop. What comes later
+  // is drained before the next request; the caller's later tries decide
   // whether the stop failed, so a silent drive counts once.
-  bool EStopFirstTry(int node);
+  bool EStopFirstTry(int node, int32_t waitMs);
+  // The E-stop of every drive begins: every request under way ends after the
+  // try on the line (nothing more of it is sent), and a probe that holds the
+  // line lets go of it.
+  void BeginStopAll();
+  uint64_t StopsBegun() const { return stops_; }
   bool Cal(int node);
 
   static bool IsEnabled(uint16_t word) { return word & (1u << 0); }
@@ -225,6 +238,11 @@ class ISP {
   int32_t handle_ = 0;
   uint8_t sequence_ = 0;  // of the last request sent; 32..64 once the line is open
   bool heard_ = false;    // a byte arrived during the current packet read
+  uint64_t stops_ = 0;    // E-stops of every drive begun
+  // A failed read is drained before the next request rather than at once.
+  bool deferDrain_ = false;
+  // Reads one reply; false when it was not valid (nothing drained yet).
+  bool ReadPacket(int16_t& expected, std::string& data);
   bool lineGone_ = false;
   std::string lostDevice_;
   // A node answered a request: the Answered hook, for a real node.

@@ -185,17 +185,11 @@ bool ISP::Special(int node, const std::string& text) {
     isBad(node);
     return false;
   }
-  for (int t = 1; t <= 5; ++t) {
+  if (text == "D") {
+    // "D" gets no answer worth waiting for.
     SendPacket(node, data);
     GoSleep(10);
-    // "D" gets no answer worth waiting for.
-    if (text == "D") return false;
-    int16_t len = 0;
-    if (!GetPacket(len).empty()) {
-      Heard(node);
-      return true;
-    }
+    return false;
   }
-  isBad(node);
-  return false;
+  return !Ask(node, data, 10, 0, 5).empty();
 }

@@ -90,8 +90,10 @@ bool ISP::Unframeable(int node, const std::string& data) {
 
 void ISP::SendPacket(int node, const std::string& data) {
   if (handle_ <= 0 || Unframeable(node, data)) return;
+  const uint64_t stops = stops_;
   TakeTurn();
   if (handle_ <= 0) return;  // closed while it waited
+  if (stops_ != stops) return;  // an E-stop ran while it waited: it ends this request
   if (++sequence_ > 64) sequence_ = 32;
   auto& port = Port();
   port.WriteByte(kStart);
@@ -131,7 +133,14 @@ std::string ISP::ReadBytes(int n) {
 }
 
 std::string ISP::GetPacket(int16_t& expected) {
-  if (handle_ <= 0) return "";
+  std::string data;
+  if (handle_ > 0 && !ReadPacket(expected, data)) FlushPackets();
+  return data;
+}
+
+bool ISP::ReadPacket(int16_t& expected, std::string& data) {
+  data.clear();
+  if (handle_ <= 0) return false;
   std::string raw;
   if (expected > 0) {
     raw = ReadBytes(expected + 4);
@@ -148,11 +157,8 @@ std::string ISP::GetPacket(int16_t& expected) {
   const bool good = !raw.empty() && expected >= 1 && uint8_t(raw[0]) == kStart &&
                     uint8_t(raw[1]) == sequence_ && uint8_t(raw[2]) == uint8_t(expected) &&
                     Sum(std::string_view(raw).substr(3, size_t(expected))) == uint8_t(raw[3 + expected]);
-  if (!good) {
-    FlushPackets();
-    return "";
-  }
-  return raw.substr(3, size_t(expected));
+  if (good) data = raw.substr(3, size_t(expected));
+  return good;
 }
 
 void ISP::FlushPackets() {
@@ -174,6 +180,7 @@ void ISP::SendString(const std::string& text) {
   const auto bytes = Outgoing(text);
   if (!bytes) return;
   TakeTurn();
+  if (handle_ <= 0) return;  // closed while it waited
   auto& port = Port();
   for (char c : *bytes) port.WriteByte(uint8_t(c));
   port.WriteByte(kCarriageReturn);
@@ -233,21 +240,35 @@ std::string ISP::Transact(int node, const std::string& data, int32_t pauseMs, in
   // Only the bytes read for this request count: the pause and the stop check
   // let window events run, and a timer's own request may come and go there.
   bool heard = false;
-  // A copy: the hook may be replaced while it runs (window events run there).
+  // Copies: the hooks may be replaced while they run (window events run there).
   const std::function<bool(int)> gate = BeforeRetry;
+  const std::function<bool(int)> afterTry = AfterUnansweredTry;
+  // An E-stop begun meanwhile ends the request after the try on the line.
+  const uint64_t stops = stops_;
   for (int t = 1; t <= tries; ++t) {
     if (t > 1 && stop && stop()) break;
     if (t > 1 && gate && !gate(node)) break;
+    if (stops_ != stops) break;
     SendPacket(node, data);
+    if (stops_ != stops) break;
     if (pauseMs > 0) GoSleep(pauseMs);
     int16_t len = expected;
     heard_ = false;
-    std::string reply = GetPacket(len);
+    std::string reply;
+    const bool good = ReadPacket(len, reply);
     heard = heard || heard_;
-    if (!reply.empty()) {
+    if (good) {
       Heard(node);
       return reply;
     }
+    const bool goOn = !afterTry || afterTry(node);
+    if (deferDrain_ || !goOn || stops_ != stops) {
+      // What still comes is drained before the next request goes out.
+      drainDue_ = true;
+      if (!goOn || stops_ != stops) break;
+      continue;
+    }
+    FlushPackets();
   }
   LastReplyDamaged = heard;
   return "";

@@ -1,5 +1,7 @@
 // Drive values, status words, faults, user variables and identity.
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "link/isp.h"
 #include "link/link_text.h"
@@ -72,7 +74,23 @@ std::string ISP::GetDiag(int node, uint8_t k) {
 
 bool ISP::Reset(int node) { return Ack(node, "\x17", 20, Tries()); }
 bool ISP::EStop(int node, int tries) { return Ack(node, "\x1B", 5, tries > 0 ? tries : Tries()); }
-bool ISP::EStopFirstTry(int node) { return !Transact(node, "\x1B", 5, 1, 1).empty(); }
+bool ISP::EStopFirstTry(int node, int32_t waitMs) {
+  const int32_t timeout = FirstByteTimeout;
+  const std::function<bool(int)> afterTry = std::exchange(AfterUnansweredTry, {});
+  FirstByteTimeout = std::min(waitMs, timeout);
+  deferDrain_ = true;
+  const bool stopped = !Transact(node, "\x1B", 5, 1, 1).empty();
+  deferDrain_ = false;
+  FirstByteTimeout = timeout;
+  AfterUnansweredTry = afterTry;
+  return stopped;
+}
+
+void ISP::BeginStopAll() {
+  ++stops_;
+  // The E-stop does not wait for a probe's reply: what comes of it is drained.
+  if (probe_) EndProbe();
+}
 bool ISP::Cal(int node) { return Ack(node, "\x1C", 20, Tries()); }
 
 bool ISP::AddUVName(int node, const std::string& name) {

@@ -8,10 +8,11 @@
 #include "mainwin/main_win.h"
 #include "mainwin/stat_strip.h"
 #include "platform/clock/clock.h"
+#include "platform/ui/prompter.h"
 
 namespace mainwin {
 
-DriveRead::DriveRead(MainWin& win, int node, QWidget* owner) : DriveRead(win, node, Options{owner, false, {}, {}, false, false}) {}
+DriveRead::DriveRead(MainWin& win, int node, QWidget* owner) : DriveRead(win, node, Options{owner, false, {}, {}, false, false, {}, false}) {}
 
 DriveRead::DriveRead(MainWin& win, int node, Options options)
     : win_(win),
@@ -20,21 +21,43 @@ DriveRead::DriveRead(MainWin& win, int node, Options options)
       owner_(options_.owner),
       ownerShown_(options_.owner && options_.owner->isVisible()),
       moves_(win.Moves()),
-      saved_(win.Link.BeforeRetry) {
+      stops_(win.Link.StopsBegun()),
+      sending_(!options_.prepares),
+      saved_(win.Link.BeforeRetry),
+      savedAfterTry_(win.Link.AfterUnansweredTry) {
   if (!win_.RunningOperation()) hold_.emplace(win_.Hold(), options_.owner);
   win_.Link.BeforeRetry = [this](int n) { return BeforeRetry(n); };
+  win_.Link.AfterUnansweredTry = [this](int n) { return AfterUnansweredTry(n); };
 }
 
 DriveRead::~DriveRead() {
   delete cover_.data();
   win_.Link.BeforeRetry = std::move(saved_);
+  win_.Link.AfterUnansweredTry = std::move(savedAfterTry_);
   if (held_) win_.Hold().Ungrey(owner_);
   if (held_ && owner_) owner_->setEnabled(true);
   // The input held meanwhile is handled after this, from the event loop.
   hold_.reset();
 }
 
-bool DriveRead::Moved() const {
+DriveRead::Options DriveRead::Write(const std::string& what, bool prepares) {
+  Options options;
+  options.write = what;
+  options.prepares = prepares;
+  return options;
+}
+
+void DriveRead::Sending(const std::string& what) {
+  sending_ = true;
+  sent_ = false;
+  if (!what.empty()) options_.write = what;
+}
+
+bool DriveRead::Moved() {
+  if (win_.Link.StopsBegun() != stops_ || (hold_ && win_.Hold().InterruptedSinceRaise())) {
+    stopped_ = true;
+    return true;
+  }
   if (win_.Moves() != moves_ || win_.EndRequested()) return true;
   // A move held before this read began, under the same hold (a click's
   // handler), makes it moot too.
@@ -43,11 +66,30 @@ bool DriveRead::Moved() const {
   return options_.ended && options_.ended();
 }
 
+void DriveRead::NoteTries() {
+  // Before events run: an E-stop clicked there already puts this drive last.
+  win_.Answers.TriedUnanswered(node_, carried_ + attempt_);
+}
+
+bool DriveRead::AfterUnansweredTry(int n) {
+  if (ended_ || win_.Link.theHandle() <= 0) return false;
+  if (n != node_) return true;
+  NoteTries();
+  // The reply's wait is over: the window repaints, and the E-stop or a move
+  // made now ends the request before the line's drain.
+  Pump();
+  if (Moved()) ended_ = true;
+  return !ended_;
+}
+
 bool DriveRead::BeforeRetry(int n) {
-  if (ended_ || win_.Answers.Silent(n)) return false;
+  // A closed line takes no try: none is counted.
+  if (ended_ || win_.Answers.Silent(n) || win_.Link.theHandle() <= 0) return false;
+  if (n == node_) NoteTries();
   ++attempt_;
   // Tries an ended read of the drive made count: no more than a request's in all.
-  if (n == node_ && carried_ > 0 && attempt_ > win_.Link.Retries) return false;
+  const int tries = std::max(1, win_.Link.Retries - carried_);
+  if (n == node_ && carried_ > 0 && attempt_ > tries) return false;
   if (options_.holdOwner && owner_ && owner_->isEnabled()) {
     owner_->setEnabled(false);
     if (hold_) win_.Hold().Grey(owner_);
@@ -56,7 +98,7 @@ bool DriveRead::BeforeRetry(int n) {
   if (n == node_ && (!options_.tick || node_ == win_.CurNode)) {
     // Told as it happens: the count is painted by the events that follow.
     // The tick counts aloud only for the drive selected, whose panel it is.
-    const QString trying = QString::fromStdString(Trying(n, attempt_, win_.Link.Retries));
+    const QString trying = QString::fromStdString(Trying(n, attempt_, n == node_ ? tries : win_.Link.Retries));
     win_.Mon1[1]->setText(trying);
     win_.Mon1[2]->clear();
     if (!options_.tick && !options_.owner && n == win_.CurNode) CoverPane(trying);
@@ -67,10 +109,7 @@ bool DriveRead::BeforeRetry(int n) {
   const uint64_t before = win_.Link.FailedOperations;
   Pump();
   othersFailed_ += win_.Link.FailedOperations - before;
-  if (Moved()) {
-    ended_ = true;
-    if (n == node_) win_.Answers.TriedUnanswered(node_, attempt_ - 1);
-  }
+  if (Moved()) ended_ = true;
   return !ended_ && !win_.Answers.Silent(n);
 }
 
@@ -102,10 +141,18 @@ void DriveRead::EndTries() {
   win_.Mon1[1]->setText(failed_ && !ended_ ? QString::fromStdString(NotAnswering()) : QString());
 }
 
+void DriveRead::TellWrite() {
+  if (options_.write.empty() || told_ || !Failed()) return;
+  told_ = true;
+  const bool unsentByMove = !sent_ && ended_;
+  talvero::ThePrompter().Plain(NotReached(options_.write, node_, sent_, stopped_, unsentByMove));
+}
+
 bool DriveRead::Ask(const std::function<void()>& request) {
   if (failed_ || ended_) return false;
   if (Moved()) {
     ended_ = true;
+    TellWrite();
     return false;
   }
   if (win_.Answers.Silent(node_)) {
@@ -113,6 +160,7 @@ bool DriveRead::Ask(const std::function<void()>& request) {
       // Known silent: told at once; only the tick asks it, without waiting.
       if (options_.tick) win_.Answers.WantProbe(node_);
       failed_ = true;
+      TellWrite();
       return false;
     }
     // Its one try costs a whole time-out: whatever came before it is not
@@ -120,24 +168,28 @@ bool DriveRead::Ask(const std::function<void()>& request) {
     Pump();
     if (Moved()) {
       ended_ = true;
+      TellWrite();
       return false;
     }
   }
   const FailureWatch watch(win_.Link);
   othersFailed_ = 0;
   carried_ = win_.Answers.UnansweredTries(node_);
-  attempt_ = 1 + carried_;
+  attempt_ = 1;
+  if (sending_) sent_ = true;
   request();
   const bool failed = watch.Failures() > othersFailed_;
   if (ended_) {
-    // Cut short by the user's move: it says nothing of the drive.
+    // Cut short by the user's move or the E-stop: it says nothing of the drive.
     EndTries();
+    TellWrite();
     return false;
   }
   failed_ = failed;
   if (failed_) win_.Answers.Failed(node_);
   else win_.Answers.Answered(node_);
   EndTries();
+  TellWrite();
   return !failed_;
 }
 
@@ -146,6 +198,14 @@ std::string DriveRead::NotAnswering(int node) { return "Node " + std::to_string(
 std::string DriveRead::Trying(int node, int attempt, int tries) {
   return NotAnswering(node) + ": try " + std::to_string(attempt) + " of " + std::to_string(std::max(attempt, tries)) +
          "...";
+}
+
+std::string DriveRead::NotReached(const std::string& what, int node, bool sent, bool stopped, bool unsentByMove) {
+  const std::string drive = "node " + std::to_string(node);
+  std::string text = sent ? what + " may not have reached " + drive : what + " was not sent to " + drive;
+  if (stopped) return text + ": the E-stop ended it.";
+  if (unsentByMove) return text + ".";
+  return text + ": it did not answer.";
 }
 
 }  // namespace mainwin
@@ -161,6 +221,16 @@ void MainWin::AwaitAnswer(int node, std::function<void()> refill, QWidget* owner
   waiting_.push_back(std::move(w));
 }
 
+void MainWin::RefillAfterMove(int node, std::function<void()> refill) {
+  AwaitAnswer(node, std::move(refill));
+  waiting_.back().afterMove = true;
+}
+
+bool MainWin::IsShown(const Waiting& w, int node) const {
+  if (w.byOwner) return w.owner && w.owner->isVisible();
+  return LastNode == w.key && CurNode == node && CurrentTab() == w.tab;
+}
+
 void MainWin::DriveAnswered(int node) {
   std::vector<Waiting> due;
   std::erase_if(waiting_, [&](Waiting& w) {
@@ -168,13 +238,23 @@ void MainWin::DriveAnswered(int node) {
     due.push_back(std::move(w));
     return true;
   });
-  for (Waiting& w : due) {
-    if (w.byOwner) {
-      if (w.owner && w.owner->isVisible()) w.refill();
-    } else if (LastNode == w.key && CurNode == node && CurrentTab() == w.tab) {
-      w.refill();
-    }
+  for (Waiting& w : due)
+    if (IsShown(w, node)) w.refill();
+}
+
+void MainWin::TStat_Timer() {
+  if (!hold_->Active() && !RunningOperation()) {
+    // The move that ended a view's read has been handled by now.
+    std::vector<Waiting> due;
+    std::erase_if(waiting_, [&](Waiting& w) {
+      if (!w.afterMove) return false;
+      due.push_back(std::move(w));
+      return true;
+    });
+    for (Waiting& w : due)
+      if (IsShown(w, w.node)) w.refill();
   }
+  if (TStatTickHook) TStatTickHook();
 }
 
 int MainWin::CurrentTab() const { return StatStrip->isHidden() ? -1 : StatStrip->currentIndex(); }

@@ -10,7 +10,9 @@
 // says nothing, and the move is handled once the read is over.
 // A drive known to be silent is sent nothing and told at once; once a request
 // has failed all its tries the rest of the read is not sent, and while its
-// tries run the status bar counts them.
+// tries run the status bar counts them. The E-stop ends it as a move does.
+// Every command to a drive is such a read; a write differs in one point: it
+// is never ended unsaid (Options::write).
 //
 //   mainwin::DriveRead read(win, node);
 //   for (...) if (!read.Ask([&] { v = win.Link.ValueOf(node, name); })) break;
@@ -51,7 +53,17 @@ class DriveRead {
     // A write that must still go out (an input's release): a drive known
     // silent gets one try instead of nothing.
     bool trySilent = false;
+    // A write: what it sends, as the user reads it ("IOCW = 7"). When its
+    // tries are spent, a move or the E-stop ends it, or its drive is known
+    // silent, a box says which value may not have reached which drive.
+    std::string write;
+    // The write's first requests only read what it needs: until Sending(),
+    // a failure says it was not sent.
+    bool prepares = false;
   };
+
+  // The options of a write read (Options::write, Options::prepares).
+  static Options Write(const std::string& what, bool prepares = false);
 
   DriveRead(MainWin& win, int node, QWidget* owner = nullptr);
   DriveRead(MainWin& win, int node, Options options);
@@ -66,18 +78,31 @@ class DriveRead {
   // Nothing the read gave may be shown or written: a request failed or the
   // user's move ended the read.
   bool Failed() const { return failed_ || ended_; }
-  // The user's move ended the read: show nothing, say nothing.
+  // The user's move or the E-stop ended the read: show nothing, say nothing.
   bool Ended() const { return ended_; }
+  // The E-stop ended it.
+  bool Stopped() const { return stopped_; }
+  // A write's requests from here on send it; `what` renames it when given.
+  void Sending(const std::string& what = {});
+  // A write's box was shown: the caller says nothing more of it.
+  bool Told() const { return told_; }
   int Node() const { return node_; }
   // "Node n does not answer": what a view shows in place of a reading.
   std::string NotAnswering() const { return NotAnswering(node_); }
   static std::string NotAnswering(int node);
   // What the status bar says while a request's tries run.
   static std::string Trying(int node, int attempt, int tries);
+  // What a write's box says: what may not have reached (or was not sent to)
+  // which drive, and why.
+  static std::string NotReached(const std::string& what, int node, bool sent, bool stopped, bool unsentByMove);
 
  private:
-  bool Moved() const;
+  bool Moved();
   bool BeforeRetry(int node);
+  bool AfterUnansweredTry(int node);
+  // The tries this read made of the current request, before it is asked again.
+  void NoteTries();
+  void TellWrite();
   // Lets window events run, as the options say.
   void Pump();
   void EndTries();
@@ -94,11 +119,17 @@ class DriveRead {
   bool failed_ = false;
   bool ended_ = false;
   uint64_t othersFailed_ = 0;  // failures of requests sent between this request's tries
-  int attempt_ = 1;            // the try under way of the current request
+  bool stopped_ = false;
+  uint64_t stops_;             // E-stops begun when the read was made
+  int attempt_ = 1;            // this read's try under way of the current request
   int carried_ = 0;            // tries an ended read of the drive made unanswered
+  bool sending_ = true;        // a write's requests send it
+  bool sent_ = false;          // a request of the write went out
+  bool told_ = false;
   bool shownTries_ = false;    // the status bar counts this request's tries
   bool held_ = false;          // the owner was disabled by this read
   std::function<bool(int)> saved_;
+  std::function<bool(int)> savedAfterTry_;
   // Up unless a long operation runs: that one is modal, not ended by input.
   std::optional<InputHold::Scope> hold_;
   QPointer<QLabel> cover_;

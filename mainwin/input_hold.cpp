@@ -56,6 +56,12 @@ InputHold::Scope::~Scope() { hold_.Lower(); }
 
 void InputHold::AlwaysPass(QWidget* w) { always_.emplace_back(w); }
 
+void InputHold::DropHeld() { held_.clear(); }
+
+void InputHold::Interrupt() {
+  if (depth_ > 0) interrupted_ = true;
+}
+
 void InputHold::EndsRead(QWidget* control) { control->setProperty(kEndsRead, true); }
 
 void InputHold::Grey(QWidget* window) { greyed_.emplace_back(window); }
@@ -83,6 +89,7 @@ void InputHold::Raise(QWidget* own) {
   own_.emplace_back(own);
   if (depth_++ > 0) return;
   movesSinceRaise_ = 0;
+  interrupted_ = false;
   shownBefore_.clear();
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->isVisible()) shownBefore_.emplace_back(w);

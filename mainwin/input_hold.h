@@ -43,8 +43,14 @@ class InputHold : public QObject {
   // A move was held since the outermost hold went up: whatever the handler
   // under it still meant to read is moot.
   bool MovedSinceRaise() const { return depth_ > 0 && movesSinceRaise_ > 0; }
+  // The E-stop ran under the hold: every read under it is over, those that
+  // begin after it too.
+  void Interrupt();
+  bool InterruptedSinceRaise() const { return depth_ > 0 && interrupted_; }
   // Told each time a move is held: a press, key, wheel, shortcut or close.
   std::function<void()> OnHeld;
+  // The input held so far is dropped: the E-stop came after it.
+  void DropHeld();
   // A control that takes input even while the hold is up.
   void AlwaysPass(QWidget* w);
   // A read's own window greyed while a try is pending: Esc, or a click on a
@@ -65,6 +71,7 @@ class InputHold : public QObject {
 
   int depth_ = 0;
   uint64_t movesSinceRaise_ = 0;
+  bool interrupted_ = false;
   std::vector<QPointer<QWidget>> own_;
   // Top-level windows shown when the outermost hold went up: any other one
   // (a box the read shows) takes input.

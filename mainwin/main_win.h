@@ -129,7 +129,7 @@ class MainWin : public QMainWindow {
   void UpdateState() { if (UpdateStateHook) UpdateStateHook(); }
   void StatStrip_Click(int previousTab) { if (StatStripClickHook) StatStripClickHook(previousTab); }
   void ShowStatus() { if (ShowStatusHook) ShowStatusHook(); }
-  void TStat_Timer() { if (TStatTickHook) TStatTickHook(); }
+  void TStat_Timer();
   std::function<void()> UpdateStateHook;
   std::function<void(int previousTab)> StatStripClickHook;
   std::function<void()> ShowStatusHook;
@@ -220,6 +220,9 @@ class MainWin : public QMainWindow {
   // runs when its drive answers again while the same tree node and tab are
   // shown, or, for a window of its own (owner), while that window is shown.
   void AwaitAnswer(int node, std::function<void()> refill, QWidget* owner = nullptr);
+  // A view whose read a move or the E-stop ended reads again once the move
+  // is handled (at the next tick), while it is still the view shown.
+  void RefillAfterMove(int node, std::function<void()> refill);
   // The tick heard the drive again after a silence.
   void DriveAnswered(int node);
   // The drives known silent that answered something since the last call.
@@ -291,6 +294,8 @@ class MainWin : public QMainWindow {
   class StatStrip* StatStrip;
   QProgressBar* Prog;
   std::array<QLabel*, 3> Mon1{};  // status bar panels 1..3
+  // What the last E-stop reached, beside the panels; hidden until one runs.
+  QLabel* StopSays = nullptr;
   QFrame *Line1, *Line2;
   QTimer* TStat;
   QTimer* ResizeFin;
@@ -384,7 +389,9 @@ class MainWin : public QMainWindow {
     QPointer<QWidget> owner;
     bool byOwner;
     std::function<void()> refill;
+    bool afterMove = false;  // due at the next tick, not at the drive's answer
   };
+  bool IsShown(const Waiting& w, int node) const;
   std::vector<Waiting> waiting_;
   uint64_t moves_ = 0;
   std::vector<int> drivesBack_;

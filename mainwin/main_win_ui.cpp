@@ -292,6 +292,11 @@ void MainWin::BuildControls() {
     Mon1[i]->setMinimumWidth(120);
     bar->addWidget(Mon1[i], i == 0 ? 0 : 1);
   }
+  StopSays = new QLabel(bar);
+  StopSays->setObjectName("StopSays");
+  StopSays->setTextFormat(Qt::PlainText);
+  StopSays->hide();
+  bar->addPermanentWidget(StopSays);
   bar->setSizeGripEnabled(true);
   // A print into a file is told where it went, for longer than a glance.
   talvero::SetPrintedToFile([bar](const QString& file) { bar->showMessage("Printed to " + file, 20000); });

@@ -149,9 +149,15 @@ void CF_Form::CF_OK_Click() {
   ConfigList = ConfigWords::FromView(View(), read_).ConfigList();
   // Checked above; the link converts it. A drive found silent here gets one
   // try of the first word, and the caller says what was not set.
-  mainwin::DriveRead read(win_, node_);
+  mainwin::DriveRead read(win_, node_, mainwin::DriveRead::Write("The serial number " + typed));
   if (sendSerial) read.Ask([&]() { win_.Link.SetSerial(node_, typed); });
   done(QDialog::Accepted);
+}
+
+bool CF_Form::SpecialCommand(const char* letter, const std::string& what) {
+  mainwin::DriveRead read(win_, node_, mainwin::DriveRead::Write(what));
+  read.Ask([&]() { win_.Link.Special(node_, letter); });
+  return !read.Failed();
 }
 
 void CF_Form::CF_Cancel_Click() {
@@ -167,19 +173,19 @@ void CF_Form::DoSpec_Click() {
   const char letter = talvero::FromQ(Spec->itemText(chosen)).front();
   switch (letter) {
     case 'A':
-      win_.Link.Special(node_, "A");
+      SpecialCommand("A", "The special hardware calibration");
       break;
     case 'B':
       if (!ConfirmOk("The fault history of this drive will be cleared...there is NO UNDO!   Continue ?"))
         return;
-      win_.Link.Special(node_, "B");
+      SpecialCommand("B", "Clearing the fault history");
       break;
     case 'C':
       Capture();
       break;
     case 'D':
       if (!ConfirmInitialise()) return;
-      win_.Link.Special(node_, "D");
+      if (!SpecialCommand("D", "The initialisation")) return;
       ConfigList.clear();
       done(QDialog::Rejected);
       win_.Link.GoSleep(500);

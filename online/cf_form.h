@@ -55,6 +55,9 @@ class CF_Form : public QDialog {
   void showEvent(QShowEvent* e) override;
 
  private:
+  // One special command as a write read: told when it may not have reached
+  // the drive. False then.
+  bool SpecialCommand(const char* letter, const std::string& what);
   void Capture();
   // After a write that failed: another name, as often as the user asks.
   void SaveCaptureElsewhere(std::string path, std::string why, const std::string& text);

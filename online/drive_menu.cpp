@@ -21,7 +21,8 @@ namespace {
 // the user has answered, so no box or dialog runs inside it.
 bool Answered(const mainwin::DriveRead& read) {
   if (!read.Failed()) return true;
-  if (read.Ended()) return false;  // the user moved on: nothing to tell
+  // The user moved on (nothing to tell), or a write told what may not have reached.
+  if (read.Ended() || read.Told()) return false;
   Inform(read.NotAnswering() + ".");
   return false;
 }
@@ -38,7 +39,8 @@ void AA_Firm(MainWin& w, int node) {
 }
 
 void AA_SDT(MainWin& w, int node) {
-  mainwin::DriveRead read(w, node);
+  if (ToldSilent(w, node)) return;
+  mainwin::DriveRead read(w, node, mainwin::DriveRead::Write("The clock setting"));
   read.Ask([&]() { w.Link.SetTime(node); });
   Answered(read);
 }
@@ -61,9 +63,11 @@ void AA_SetConfig(MainWin& w, int node) {
   mainwin::DriveRead read(w, node);
   for (size_t k = 0; k < words.size(); ++k) {
     if (read.Ask([&]() { w.Link.SetConfig(node, uint8_t(k), words[k]); })) continue;
-    if (read.Ended()) return;
-    Inform(read.NotAnswering() + ": configuration " + WordsFrom(k, words.size()) +
-           " not set. Check the configuration and set it again.");
+    // Never ended unsaid: a move or the E-stop that cut it short is told too.
+    const std::string what = "configuration " + WordsFrom(k, words.size());
+    Inform(read.Ended() ? "Node " + std::to_string(node) + ": " + what +
+                              " perhaps not set. Check the configuration and set it again."
+                        : read.NotAnswering() + ": " + what + " not set. Check the configuration and set it again.");
     return;
   }
 }
@@ -74,13 +78,14 @@ void AA_DriveName(MainWin& w, int node) {
   if (!answer || answer->empty()) return;
   const DriveText name = ToDriveText(*answer, kMaxDriveTextBytes);
   if (!AcceptDriveText(name, "drive name", kMaxDriveTextBytes)) return;
-  mainwin::DriveRead read(w, node);
+  mainwin::DriveRead read(w, node, mainwin::DriveRead::Write("The drive name " + *answer));
   read.Ask([&]() { w.Link.SetDriveName(node, *answer); });  // checked above; the link converts it
   if (Answered(read)) w.SpRef_Click();
 }
 
 void AA_Cal(MainWin& w, int node) {
-  mainwin::DriveRead read(w, node);
+  if (ToldSilent(w, node)) return;
+  mainwin::DriveRead read(w, node, mainwin::DriveRead::Write("The calibration"));
   for (int i = 0; i < 10; ++i)
     if (!read.Ask([&]() { w.Link.Cal(node); })) break;
   Answered(read);
@@ -88,7 +93,11 @@ void AA_Cal(MainWin& w, int node) {
 
 void AA_Zap(MainWin& w, int node) {
   if (ToldSilent(w, node) || !ConfirmInitialise()) return;
-  w.Link.Special(node, "D");
+  {
+    mainwin::DriveRead read(w, node, mainwin::DriveRead::Write("The initialisation"));
+    read.Ask([&]() { w.Link.Special(node, "D"); });
+    if (!Answered(read)) return;
+  }
   w.Link.GoSleep(500);
   w.RefreshTree();
 }
@@ -96,7 +105,7 @@ void AA_Zap(MainWin& w, int node) {
 void AA_KillUV(MainWin& w, int node) {
   if (ToldSilent(w, node)) return;
   if (!ConfirmOk("ALL user variables will be lost...there is NO UNDO!   Continue ?")) return;
-  mainwin::DriveRead read(w, node);
+  mainwin::DriveRead read(w, node, mainwin::DriveRead::Write("The deletion of all user variables"));
   read.Ask([&]() { w.Link.DelUVName(node, "*"); });
   Answered(read);
 }

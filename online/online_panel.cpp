@@ -39,6 +39,7 @@ OnlinePanel::OnlinePanel(MainWin& win) : QObject(&win), win_(win) {
   PopUp = [](QMenu* menu, const QPoint& pos) { menu->exec(pos); };
   collector_.setInterval(kProbeLookMs);
   connect(&collector_, &QTimer::timeout, this, [this]() { CollectProbes(); });
+  connect(&stopRetry_, &QTimer::timeout, this, [this]() { RetryStops(); });
   win_.TStatTickHook = [this]() { TStat_Timer(); };
   win_.UpdateStateHook = [this]() { UpdateState(); };
   win_.ShowStatusHook = [this]() { ShowStatus(); };

@@ -101,6 +101,10 @@ class OnlinePanel : public QObject {
   void SWE_OFF_Click();
   void DriveReset_Click();
   void BrakeAll_Click();
+  // The E-stop's further tries are dropped: the line changed.
+  void ForgetStops();
+  // The E-stop's further tries still run.
+  bool Stopping() const { return !stopRetries_.empty(); }
   // The face of a two-faced button: BtnRS 1 run, 0 stop; BtnPause 1 pause, 0 resume.
   static int State(const QToolButton* b);
 
@@ -121,6 +125,13 @@ class OnlinePanel : public QObject {
  private:
   // A drive on the line is selected (not an application axis).
   bool DriveSelected() const;
+  // One command to the selected drive, a write read (told when it may not
+  // have reached the drive). False when a move or the E-stop ended it.
+  bool Command(const std::string& what, const std::function<void(int node)>& send);
+  // A two-way command (run/stop, pause/resume): the drive's status says which
+  // way it goes, and then `send` gets it. False when ended as above.
+  bool Toggle(const char* either, const std::function<bool(uint16_t status)>& on, const char* onName,
+              const char* offName, const std::function<void(int node, bool on)>& send);
   // Whether the drive at node answers the panel's requests.
   bool Answering(int node) const;
 
@@ -196,7 +207,23 @@ class OnlinePanel : public QObject {
   MainWin& win_;
   
   bool inTick_ = false;
-  bool braking_ = false;   // the E-stop of every drive runs
+  bool braking_ = false;   // the E-stop's first pass runs
+  // The E-stop's further tries of the drives that did not answer its first
+  // pass, one at a time from the event loop (online_panel_estop.cpp).
+  struct StopRetry {
+    int node;
+    int triesLeft;
+  };
+  std::vector<StopRetry> stopRetries_;
+  QTimer stopRetry_;
+  size_t stopsAnswered_ = 0;
+  std::vector<int> stopsFailed_;
+  long stopLine_ = 0;  // the line the E-stop went out on
+  void RetryStops();
+  // The status bar says how far the E-stop got.
+  void TellStops();
+  // The selected drive's state once the E-stop has run.
+  void ShowStopped();
   int passDepth_ = 0;
   int asked_ = 0;          // requests the tick has made so far
   bool passGivenUp_ = false;

@@ -205,12 +205,16 @@ bool OnlinePanel::ForcePoint(int how, mainwin::DriveRead& read) {
       !read.Ask([&]() { a1 = ReadWord(link.ValueOf(node, IOKind + "1")); }))
     return false;
   const ForceMasks m = ApplyForce(Force(how), a0, a1, IOPoint);
+  read.Sending();
   return read.Ask([&]() { link.Exec(node, "!" + IOKind + "0=" + std::to_string(m.forcedOff)); }) &&
          read.Ask([&]() { link.Exec(node, "!" + IOKind + "1=" + std::to_string(m.forcedOn)); });
 }
 
 void OnlinePanel::ForceFromMenu(int how, bool evenIfSilent) {
-  mainwin::DriveRead::Options options;
+  const std::string point = IOKind == "IN" ? INname(IOPoint) : OUTname(IOPoint);
+  const std::string what = Force(how) == Force::None ? "Releasing " + point
+                                                     : "Forcing " + point + (Force(how) == Force::On ? " on" : " off");
+  mainwin::DriveRead::Options options = mainwin::DriveRead::Write(what, true);
   options.trySilent = evenIfSilent;
   mainwin::DriveRead read(win_, win_.CurNode, std::move(options));
   if (!ForcePoint(how, read) && read.Failed() && !read.Ended()) ShowIONotAnswering(read.Node());

@@ -67,7 +67,12 @@ void OnlinePanel::ShowUV() {
 }
 
 void OnlinePanel::ShowUVNotAnswering(const mainwin::DriveRead& read) {
-  if (read.Ended()) return;
+  const auto refill = [this]() {
+    const StatStrip& s = *win_.StatStrip;
+    if (!s.isHidden() && s.CurrentCaption() == "Variables") RefreshUV();
+  };
+  // A move that leaves the tab shown (a button, a box) has it read again.
+  if (read.Ended()) return win_.RefillAfterMove(read.Node(), refill);
   StatStrip& strip = *win_.StatStrip;
   // The names read before the silence may be stale: none is shown as if read.
   strip.UV_Select->clear();
@@ -77,10 +82,7 @@ void OnlinePanel::ShowUVNotAnswering(const mainwin::DriveRead& read) {
   strip.UV_PV->clear();
   strip.DeleteUV->setEnabled(false);
   strip.UV_Change->setEnabled(false);
-  win_.AwaitAnswer(read.Node(), [this]() {
-    const StatStrip& s = *win_.StatStrip;
-    if (!s.isHidden() && s.CurrentCaption() == "Variables") RefreshUV();
-  });
+  win_.AwaitAnswer(read.Node(), refill);
 }
 
 bool OnlinePanel::UVToldSilent(int node) {
@@ -114,14 +116,14 @@ void OnlinePanel::AddUV_Click() {
   if (!answer || answer->empty()) return;
   const talvero::online::UVNameCheck check = talvero::online::CheckUVName(*answer);
   if (!check.ok()) return tell(check.refusal);
-  mainwin::DriveRead read(win_, node);
+  mainwin::DriveRead read(win_, node, mainwin::DriveRead::Write("The variable " + check.name, true));
   std::string free;
   if (read.Ask([&]() { free = win_.Link.Info(node, 4, check.name); }) && free != "N")
     return tell("Cannot define " + check.name + " as it already exists.");
+  read.Sending();
   read.Ask([&]() { win_.Link.AddUVName(node, check.name); });
-  if (read.Ended()) return;  // the user moved on: nothing to tell
   if (read.Failed()) {
-    tell("Cannot define " + check.name + ": the drive did not answer.");
+    // The read told which variable may not have reached the drive.
     ShowUVNotAnswering(read);
     return;
   }
@@ -141,7 +143,7 @@ void OnlinePanel::DeleteUV_Click() {
   const talvero::Answer a = talvero::ThePrompter().Message(
       {"Delete " + name + " ? ", "Delete User Variable...", talvero::Buttons::OkCancel, talvero::Icon::None, 0});
   if (a != talvero::Answer::Ok) return;
-  mainwin::DriveRead read(win_, win_.CurNode);
+  mainwin::DriveRead read(win_, win_.CurNode, mainwin::DriveRead::Write("The deletion of " + name));
   if (!read.Ask([&]() { win_.Link.DelUVName(read.Node(), name); })) {
     ShowUVNotAnswering(read);
     return;
@@ -162,7 +164,7 @@ void OnlinePanel::UV_Change_Click() {
     talvero::ThePrompter().Message({tooLong, "Talvero", talvero::Buttons::Ok, talvero::Icon::Critical, 0});
     return;
   }
-  mainwin::DriveRead read(win_, win_.CurNode);
+  mainwin::DriveRead read(win_, win_.CurNode, mainwin::DriveRead::Write(name + " = " + e));
   if (!read.Ask([&]() { win_.Link.Exec(read.Node(), "!" + name + "=" + e); })) {
     ShowUVNotAnswering(read);
     return;

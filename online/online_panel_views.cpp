@@ -164,6 +164,5 @@ void OnlinePanel::FollowAnswering(bool wasAnswering) {
 }
 
 void OnlinePanel::Mon1_Click() {
-  if (win_.AxisSelected && !win_.AppSelected && win_.ServiceMode() && win_.CurNode > 0)
-    win_.Link.Reset(win_.CurNode);
+  if (win_.ServiceMode() && win_.CurNode > 0) Command("Reset", [this](int node) { win_.Link.Reset(node); });
 }

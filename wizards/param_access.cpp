@@ -66,7 +66,19 @@ bool ParamAccess::ChP(const std::string& name, const std::string& value) {
   const std::string v = rt::UCase(rt::Trim(value));
   if (!win_.AxisSelected) return false;
   const int node = Node();
-  const bool taken = node < 0 ? win_.Internal_write(n, v) : win_.Link.Exec(node, "!" + n + "=" + v);
+  bool taken = false;
+  if (node < 0) {
+    taken = win_.Internal_write(n, v);
+  } else {
+    // A command like any other, ended by the user's move or the E-stop; the
+    // journal says what was not written. One unanswered write does not stop
+    // the rest: a drive found silent still gets one try of each.
+    mainwin::DriveRead::Options options;
+    options.trySilent = true;
+    mainwin::DriveRead read(win_, node, std::move(options));
+    read.Ask([&] { taken = win_.Link.Exec(node, "!" + n + "=" + v); });
+    taken = taken && !read.Failed();
+  }
   journal_.push_back({n, v, taken});
   return taken;
 }

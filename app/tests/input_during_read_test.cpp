@@ -4,6 +4,8 @@
 
 #include <QToolButton>
 
+#include "mainwin/input_hold.h"
+
 #include "app/tests/read_window_fixture.h"
 
 namespace {
@@ -38,50 +40,52 @@ TEST_F(InputDuringReadTest, TheEStopReachesEveryAnsweringDriveBeforeASilentOne) 
     win->Answers.Failed(n);
   }
   const int16_t errors2 = win->Link.NodeErrorCount[2];
-  const int pumps = clock.EventPumps();
   sim.ClearLog();
   ClickButton(win->BrakeAll);
+  // The click's own pass: one try each, the silent ones last.
   EXPECT_EQ(StopOrder(), (std::vector<int>{1, 3, 5, 2, 4}));
+  EXPECT_EQ(sim.Requests(2).size(), 1u);
+  EXPECT_EQ(win->StopSays->text().toStdString(), "E-stop: 3 drives stopped; trying nodes 2, 4 again...");
+  FinishStops();
   EXPECT_EQ(sim.Requests(2).size(), size_t(win->Link.Retries)) << "every try, no more";
   EXPECT_EQ(win->Link.NodeErrorCount[2], errors2 + 1) << "one failed stop, one count";
-  // Events ran after each unanswered try: the window repainted.
-  EXPECT_GE(clock.EventPumps() - pumps, 2 * win->Link.Retries - 2);
+  EXPECT_EQ(win->StopSays->text().toStdString(), "E-stop: 3 drives stopped; nodes 2, 4 did not answer");
 }
 
-// However many tries each silent drive gets, no two of them run without the
-// window's events between: a try on a silent line is a whole time-out.
-TEST_F(InputDuringReadTest, TheEStopRepaintsBetweenAnyTwoTriesOfSilentDrives) {
+// The further tries of drives that did not answer run from the event loop:
+// the window takes input between any two of them, and a second E-stop
+// meanwhile adds nothing.
+TEST_F(InputDuringReadTest, TheEStopsFurtherTriesLeaveTheWindowsInputLive) {
   for (int n = 1; n <= 5; ++n) AddDrive(n, Family::RHO, "KV110c", "Axis" + std::to_string(n));
   for (const int retries : {2, 3, 8}) {
     SCOPED_TRACE(retries);
     Fresh();
     win->Link.Retries = int16_t(retries);
-    for (int n : {2, 4, 5}) {
-      sim.AddFault(FaultRule::Silent(n));
-      win->Answers.Failed(n);
-    }
+    for (int n : {2, 4, 5}) sim.AddFault(FaultRule::Silent(n));
     sim.ClearLog();
-    // The log's length each time events ran.
-    std::vector<size_t> pumped;
-    pump = [&] { pumped.push_back(sim.Log().size()); };
     ClickButton(win->BrakeAll);
-    pump = nullptr;
-    const auto log = sim.Log();
-    std::vector<size_t> tries;
-    for (size_t i = 0; i < log.size(); ++i)
-      if (log[i].data == "\x1B" && log[i].node != 1 && log[i].node != 3) tries.push_back(i);
-    ASSERT_EQ(tries.size(), size_t(3 * retries));
-    for (size_t k = 1; k < tries.size(); ++k) {
-      // Events ran after try k-1 was on the line and before try k went out.
-      const bool between = std::any_of(pumped.begin(), pumped.end(),
-                                       [&](size_t n) { return n > tries[k - 1] && n <= tries[k]; });
-      EXPECT_TRUE(between) << "no events between try " << k << " (node " << log[tries[k - 1]].node
-                           << ") and try " << k + 1 << " (node " << log[tries[k]].node << ")";
+    ASSERT_TRUE(Stopping());
+    EXPECT_FALSE(win->Hold().Active()) << "no input waits for the further tries";
+    ClickItem("#3");
+    EXPECT_EQ(win->SelKey, "#3") << "a click is handled at once";
+    ClickButton(win->BrakeAll);
+    FinishStops();
+    const auto stops = [this](int n) {
+      const std::vector<std::string> r = sim.Requests(n);
+      return std::count(r.begin(), r.end(), "\x1B");
+    };
+    for (int n : {2, 4, 5}) {
+      EXPECT_EQ(stops(n), retries) << n;
+      EXPECT_TRUE(win->Answers.Silent(n)) << "the next E-stop puts it last";
     }
+    for (int n : {1, 3}) EXPECT_EQ(stops(n), 1) << n;
+    EXPECT_EQ(win->StopSays->text().toStdString(), "E-stop: 2 drives stopped; nodes 2, 4, 5 did not answer");
   }
 }
 
-TEST_F(InputDuringReadTest, TheEStopTakesInputInsideARead) {
+// The E-stop ends the read under way after the try on the line: that drive
+// goes last, the others get their stop at once.
+TEST_F(InputDuringReadTest, TheEStopEndsTheReadUnderWay) {
   TwoDrivesTheFirstSilent();
   bool stopped = false;
   pump = [&, done = false]() mutable {
@@ -92,12 +96,14 @@ TEST_F(InputDuringReadTest, TheEStopTakesInputInsideARead) {
   };
   ClickItem("SU1");
   pump = nullptr;
+  Settle();
   EXPECT_TRUE(stopped) << "the E-stop went out at once, inside the read";
-  // It ended nothing: the read went on and told the drive's silence.
-  const std::vector<std::string> sent = sim.Requests(1);
-  ASSERT_FALSE(sent.empty());
-  EXPECT_EQ(std::count(sent.begin(), sent.end(), sent.front()), win->Link.Retries);
-  EXPECT_TRUE(win->Answers.Silent(1));
+  EXPECT_EQ(StopOrder(), (std::vector<int>{2, 1})) << "the drive that failed lately last";
+  std::vector<std::string> read = sim.Requests(1);
+  std::erase(read, "\x1B");
+  EXPECT_EQ(read.size(), 1u) << "nothing of the read after the E-stop";
+  EXPECT_EQ(win->Mon1[1]->text().toStdString().find("try"), std::string::npos) << "no try count left";
+  FinishStops();
 }
 
 // A menu chosen during a read: the read ends, and the choice is handled

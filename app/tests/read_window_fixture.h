@@ -51,6 +51,14 @@ class ReadWindowTest : public SimWindowTest {
     for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
   }
 
+  // The E-stop's further tries of drives that did not answer still run.
+  bool Stopping() const { return win->StopSays->text().endsWith("again..."); }
+  // Lets the E-stop's further tries run from the event loop, to the end.
+  void FinishStops() {
+    for (int i = 0; i < 5000 && Stopping(); ++i) QTest::qWait(2);
+    ASSERT_FALSE(Stopping());
+  }
+
   // ---- the user's input, as real events
   void ClickItem(const std::string& key) {
     win->Sys->EnsureVisible(key);

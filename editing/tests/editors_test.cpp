@@ -177,10 +177,15 @@ TEST_F(EditorsTest, ASilentDriveChangesNothing) {
   sim.AddFault(FaultRule::Kind(talvero::sim::FaultKind::Silence, 1, "m"));
   ModalScript script;
   script.On<NewValue>(Type("20"));
-  prompter.ExpectMessage("Node 1 did not answer; KVF was not changed.", Answer::Ok);
+  prompter.ExpectMessage("KVF = 20 was not sent to node 1: it did not answer.", Answer::Ok);
   DblClick(kKVF);
   EXPECT_TRUE(Writes().empty());
 
+  // Back on the view: the value shown cannot be read.
+  sim.ClearFaults();
+  win->Answers.Answered(1);
+  Click("#1");
+  Click("SU1");
   sim.AddFault(FaultRule::Silent(1));
   prompter.ExpectMessage("Node 1 did not answer; SWE was not changed.", Answer::Ok);
   DblClick(kSWE);  // no dialog: the present value could not be read
@@ -198,7 +203,7 @@ TEST_F(EditorsTest, AnUnansweredWriteOrReadBackIsToldAsWhatItIs) {
     std::string told, last;
   } cases[] = {
       {"the write", FaultRule::Kind(talvero::sim::FaultKind::Silence, 1, ":!KVF"),
-       "Node 1 did not answer; KVF was not changed.", ":!KVF=20"},
+       "KVF = 20 may not have reached node 1: it did not answer.", ":!KVF=20"},
       {"the reading back", readBack, "Node 1 did not answer; the new value of KVF could not be read back.", "=KVF"},
   };
   Drive();
@@ -207,6 +212,7 @@ TEST_F(EditorsTest, AnUnansweredWriteOrReadBackIsToldAsWhatItIs) {
     SCOPED_TRACE(c.what);
     sim.ClearFaults();
     win->Answers.Answered(1);
+    Click("#1");
     Click("SU1");
     sim.ClearLog();
     sim.AddFault(c.fault);
@@ -371,7 +377,7 @@ TEST_F(EditorsTest, SettingsOfADriveProgramGoToTheDrive) {
     EXPECT_TRUE(s.isVisible());
     s.cancel->click();
   });
-  prompter.ExpectMessage("Node 1 did not answer; the settings were not stored.", Answer::Ok);
+  prompter.ExpectMessage("The program settings may not have reached node 1: it did not answer.", Answer::Ok);
   EXPECT_FALSE(Ed().ShowSettings());
 }
 

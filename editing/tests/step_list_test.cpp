@@ -305,6 +305,8 @@ TEST_F(StepListTest, NothingIsWrittenWhileTheDriveRunsOrDoesNotAnswer) {
 
   d.SetStatusExtraBits(0);
   sim.AddFault(FaultRule::Silent(1));
+  // Not dropped unsaid: the user learns the edit did not go out.
+  prompter.ExpectMessage("The program edit was not sent to node 1: it did not answer.", talvero::Answer::Ok);
   S().Edit_Del_Click();
   sim.ClearFaults();
   for (const std::string& r : sim.Requests(1)) EXPECT_NE(r[0], 'E');

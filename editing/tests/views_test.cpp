@@ -294,7 +294,9 @@ struct SilentCase {
   std::function<void(ViewsTest&)> act;     // the click that reads
   std::string request;                     // the first request, the only one sent
   const char* box;                         // the box shown, or nullptr: the view says it
-  bool ViewSaysIt() const { return box == nullptr; }
+  const char* write = nullptr;             // a write, told as not sent or not reached
+  bool viewToo = false;                    // the view says it besides the write's box
+  bool ViewSaysIt() const { return (box == nullptr && write == nullptr) || viewToo; }
 };
 void PrintTo(const SilentCase& c, std::ostream* os) { *os << c.name; }
 
@@ -346,6 +348,10 @@ TEST_P(SilentDriveTest, OneUnansweredRequestEndsTheReadAndAKnownSilentDriveIsSen
     const int16_t errors = link.ErrorCount, nodeErrors = link.NodeErrorCount[1];
     const uint64_t failed = link.FailedOperations;
     if (c.box) prompter.ExpectMessage(c.box, Answer::Ok);
+    if (c.write)
+      prompter.ExpectMessage(std::string(c.write) + (tries == 0 ? " was not sent to" : " may not have reached") +
+                                 " node 1: it did not answer.",
+                             Answer::Ok);
     const int64_t stall = Act();
 
     EXPECT_EQ(sim.Requests(1), std::vector<std::string>(size_t(tries), c.request));
@@ -389,17 +395,16 @@ const SilentCase kSilentCases[] = {
        script.On<EdT>([](EdT& d) { d.OK->click(); });
        t.DblClick(0);
      },
-     ":T0,", nullptr},
+     ":T0,", nullptr, "Event 0", true},
     {"all events switched on", [](ViewsTest& t) { t.Click("TH1"); },
-     [](ViewsTest& t) { t.win->MenuCommandHook("TH_Enable"); }, ":UTE,0", nullptr},
+     [](ViewsTest& t) { t.win->MenuCommandHook("TH_Enable"); }, ":UTE,0", nullptr, "Event 0 on", true},
     {"program settings", [](ViewsTest& t) { t.Click("PP1"); },
      [](ViewsTest& t) {
        EdSet& s = t.Ed().SettingsDialog();
        s.Form_Activate();
        s.ok_Click();
      },
-     ":!TR=2.5",
-     "Node 1 did not answer; the settings were not stored."},
+     ":!TR=2.5", nullptr, "The program settings"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EntryPoints, SilentDriveTest, ::testing::ValuesIn(kSilentCases),

@@ -44,7 +44,7 @@ TEST_F(DriveMenuTest, EachCommandSendsExactlyItsRequests) {
        [&] {
          sim.AddFault(talvero::sim::FaultRule::Silent(4));
          win->Link.Retries = 1;
-         prompter.ExpectMessage("Node 4 does not answer.", Answer::Ok);
+         prompter.ExpectMessage("The calibration may not have reached node 4: it did not answer.", Answer::Ok);
        },
        {"\x1C"}},
       {"initialise, second box cancelled", "AA_Zap", 1,

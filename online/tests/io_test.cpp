@@ -268,6 +268,8 @@ TEST_F(IOTest, ForcingRewritesBothMasksKeepingTheOtherBits) {
     sim.ClearLog();
     panel->IOKind = "IN";
     panel->IOPoint = 5;
+    // Never dropped unsaid: the user is told the force did not go out.
+    prompter.ExpectMessage("Forcing J1-6 on was not sent to node 1: it did not answer.", talvero::Answer::Ok);
     panel->IO_ForceON_Click();
     for (const std::string& s : Sent()) EXPECT_EQ(s.find('!'), std::string::npos) << s;
     EXPECT_EQ(sim.Drive(1).Value("IN0"), "3");
@@ -342,6 +344,7 @@ TEST_F(IOTest, TogglePulsesOnceOrTellsWhyNot) {
   // A step whose read fails writes nothing; the next steps run.
   sim.AddFault(FaultRule::Missing(7, "=IN0", win->Link.Retries));
   sim.ClearLog();
+  prompter.ExpectMessage("Forcing J1-16 on was not sent to node 7: it did not answer.", talvero::Answer::Ok);
   panel->Toggle_Click();
   Strings writes;
   for (const std::string& s : Sent())

@@ -3,6 +3,7 @@
 // line of simulated drives (mainwin/tests/sim_window_fixture.h). The status
 // timer is stopped: tests call the tick themselves. Pop-ups are recorded,
 // never shown.
+#include <QTest>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -36,6 +37,12 @@ class OnlineTest : public SimWindowTest {
     std::vector<std::string> out;
     for (const auto& r : sim.Log()) out.push_back(std::to_string(r.node) + ":" + r.data);
     return out;
+  }
+
+  // The E-stop's further tries run from the event loop: lets them all run.
+  void FinishStops() {
+    for (int i = 0; i < 2000 && panel->Stopping(); ++i) QTest::qWait(2);
+    ASSERT_FALSE(panel->Stopping());
   }
 
   // Selects line `line` of Watch, as a click does.

@@ -1,5 +1,6 @@
 // The panel end to end: the program's own serial port object against drives
 // on a pseudo-terminal, real time.
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -66,6 +67,9 @@ TEST(OnlinePty, TickAndEStopOverARealLine) {
     sim.AddFault(talvero::sim::FaultRule::Silent(4));
     sim.ClearLog();
     panel->BrakeAll_Click();
+    // Its further tries run from the event loop.
+    for (int i = 0; i < 2000 && panel->Stopping(); ++i) QTest::qWait(2);
+    EXPECT_FALSE(panel->Stopping());
     sent.clear();
     for (const auto& r : sim.Log())
       if (r.data == "\x1B") sent.push_back(std::to_string(r.node));

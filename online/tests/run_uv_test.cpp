@@ -37,11 +37,13 @@ TEST_F(RunTest, RunStopDecidesOnTheDrivesPresentState) {
   sim.ClearLog();
   panel->BtnRS_Click();
   EXPECT_EQ(Commands(), std::vector<std::string>{"1:\x09"});
-  // A failed status read may hide a running program: stop, never run.
+  // A status read that failed leaves the way unknown: nothing is sent, and
+  // the box says so.
   sim.AddFault(FaultRule::Kind(FaultKind::Silence, 1, "Q"));
   sim.ClearLog();
+  prompter.ExpectMessage("Run or stop was not sent to node 1: it did not answer.", Answer::Ok);
   panel->BtnRS_Click();
-  EXPECT_EQ(Commands(), std::vector<std::string>{"1:\x09"});
+  EXPECT_EQ(Commands(), std::vector<std::string>{});
 }
 
 TEST_F(RunTest, PauseResumeAndNoAnswer) {
@@ -62,8 +64,9 @@ TEST_F(RunTest, PauseResumeAndNoAnswer) {
   EXPECT_TRUE(win->Btn1->isHidden());
   sim.AddFault(FaultRule::Kind(FaultKind::Silence, 1, "Q"));
   sim.ClearLog();
+  prompter.ExpectMessage("Pause or resume was not sent to node 1: it did not answer.", Answer::Ok);
   panel->BtnPause_Click();
-  EXPECT_EQ(Commands(), std::vector<std::string>{"1:\x03"});
+  EXPECT_EQ(Commands(), std::vector<std::string>{});
 }
 
 TEST_F(RunTest, EnableResetAndTheirStatusText) {
@@ -107,13 +110,23 @@ TEST_F(RunTest, EStopEveryFoundDriveInOrder) {
     const uint64_t failed = win->Link.FailedOperations;
     sim.ClearLog();
     win->BrakeAll->click();
-    std::vector<std::string> expected = {"1:\x1B", "4:\x1B", "7:\x1B", "31:\x1B"};
-    for (int t = 1; t < retries; ++t) expected.push_back("4:\x1B");
+    // Every drive's first try, then at once the selected drive's state. A
+    // drive the last E-stop found silent goes last.
+    const bool knownSilent = retries == 1;
+    const std::vector<std::string> first =
+        knownSilent ? std::vector<std::string>{"1:\x1B", "7:\x1B", "31:\x1B", "4:\x1B", "1:Q"}
+                    : std::vector<std::string>{"1:\x1B", "4:\x1B", "7:\x1B", "31:\x1B", "1:Q"};
     std::vector<std::string> sent = Sent();
-    ASSERT_GT(sent.size(), expected.size());
-    EXPECT_EQ(sent[expected.size()], "1:Q");  // then the status text of the selected drive
-    sent.resize(expected.size());
-    EXPECT_EQ(sent, expected);
+    ASSERT_GE(sent.size(), first.size());
+    EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + long(first.size())), first);
+    FinishStops();
+    std::vector<std::string> stops;
+    for (const std::string& r : Sent())
+      if (r.back() == '\x1B') stops.push_back(r);
+    std::vector<std::string> expected(first.begin(), first.end() - 1);
+    for (int t = 1; t < retries; ++t) expected.push_back("4:\x1B");
+    EXPECT_EQ(stops, expected);
+    EXPECT_EQ(win->StopSays->text().toStdString(), "E-stop: 3 drives stopped; node 4 did not answer");
     EXPECT_EQ(win->Link.ErrorCount, errors + 1);
     EXPECT_EQ(win->Link.NodeErrorCount[4], nodeErrors + 1);
     EXPECT_EQ(win->Link.FailedOperations, failed + 1);
@@ -228,7 +241,7 @@ TEST_F(UVTest, DefiningANewName) {
       .ExpectMessage("Cannot define SPEED as it already exists.", Answer::Ok, title)
       .ExpectInput("Name of New User Variable?", std::nullopt)
       .ExpectInput("Name of New User Variable?", "B2")
-      .ExpectMessage("Cannot define B2: the drive did not answer.", Answer::Ok, title);
+      .ExpectMessage("The variable B2 was not sent to node 4: it did not answer.", Answer::Ok);
   sim.ClearLog();
   panel->AddUV_Click();
   EXPECT_EQ(Sent()[0], "4:I\x04" "A1");
@@ -300,6 +313,7 @@ TEST_F(UVTest, ADefineTellsOnlyWhatItsReadsFinished) {
     std::vector<std::string> sent;  // to drive 1, once the move came or the define ended
     bool kept;                      // the drive has the name
     std::string list;               // the tab's list after; "" not checked
+    std::string told = "";          // the box of a define that did not go out
   } cases[] = {
       {"the list's read ended by a click on another drive", "B1", [] {}, "1:VB1", [this] { Click("#4"); },
        {"1:I\x04" "B1", "1:VB1"}, true, ""},
@@ -307,7 +321,7 @@ TEST_F(UVTest, ADefineTellsOnlyWhatItsReadsFinished) {
        [this] { win->StatStrip->setCurrentIndex(0); }, {"1:I\x04" "B2", "1:VB2"}, true, ""},
       {"the define's own read ended by a click on another drive", "B3",
        [this] { sim.AddFault(FaultRule::Missing(1, "I\x04" "B3", 1)); }, "1:I\x04" "B3", [this] { Click("#4"); },
-       {"1:I\x04" "B3"}, false, ""},
+       {"1:I\x04" "B3"}, false, "", "The variable B3 was not sent to node 1."},
       {"the drive fell silent during the list's read", "B4", [this] { sim.AddFault(FaultRule::SilentFrom(1, 2)); },
        "", nullptr, {"1:I\x04" "B4", "1:VB4"}, true, "Node 1 does not answer."},
   };
@@ -319,6 +333,7 @@ TEST_F(UVTest, ADefineTellsOnlyWhatItsReadsFinished) {
     c.fault();
     sim.ClearLog();
     prompter.ExpectInput("Name of New User Variable?", c.name);
+    if (!c.told.empty()) prompter.ExpectMessage(c.told, Answer::Ok);
     bool moved = false;
     std::vector<std::string> sent;
     pump = [&] {

@@ -83,6 +83,10 @@ TEST_F(SilentReadsTest, ASilentDriveCostsOneFailedRequestAndTheViewSaysSo) {
     int reads = 1;  // reads of their own, each of which fails
     // Each read still gives a drive known silent one try (the toggle's release).
     bool triesSilent = false;
+    // The writes told as not sent or not reached, each in a box of its own.
+    std::vector<std::string> writes = {};
+    // The failed request only prepared them: they were not sent even the first time.
+    bool prepared = false;
   };
   const auto variables = [&] { return Variables(); };
   const auto box = [&] { return LastBox(); };
@@ -100,13 +104,13 @@ TEST_F(SilentReadsTest, ASilentDriveCostsOneFailedRequestAndTheViewSaysSo) {
          OnVariable();
          win->StatStrip->UV_NV->setText("5");
        },
-       [&] { win->StatStrip->UV_Change->click(); }, ":!SPEED=5", 8, variables, notAnswering},
+       [&] { win->StatStrip->UV_Change->click(); }, ":!SPEED=5", 8, variables, notAnswering, 1, false, {"SPEED = 5"}},
       {"a variable defined",
        [&] {
          OnTab(kVariables);
          if (known) return told("User Variable Define...");
          prompter.ExpectInput("Name of New User Variable?", "b2")
-             .ExpectMessage("Cannot define B2: the drive did not answer.", Answer::Ok, "User Variable Define...");
+             .ExpectMessage("The variable B2 was not sent to node 1: it did not answer.", Answer::Ok);
        },
        [&] { panel->AddUV_Click(); }, "I\x04" "B2", 5, variables, notAnswering},
       {"a variable deleted",
@@ -114,7 +118,7 @@ TEST_F(SilentReadsTest, ASilentDriveCostsOneFailedRequestAndTheViewSaysSo) {
          OnVariable();
          if (!known) prompter.ExpectMessage("Delete SPEED ? ", Answer::Ok, "Delete User Variable...");
        },
-       [&] { panel->DeleteUV_Click(); }, "vSPEED", 8, variables, notAnswering},
+       [&] { panel->DeleteUV_Click(); }, "vSPEED", 8, variables, notAnswering, 1, false, {"The deletion of SPEED"}},
       {"General tab", [&] { OnTab(kVariables); }, [&] { win->StatStrip->setCurrentIndex(kGeneral); }, "Q", 8,
        [&] { return win->StatStrip->GS_stat->text().toStdString(); }, notAnswering},
       {"Faults tab", [&] { OnTab(kGeneral); }, [&] { win->StatStrip->setCurrentIndex(kFaults); }, "\x11\x00"s, 8,
@@ -127,14 +131,16 @@ TEST_F(SilentReadsTest, ASilentDriveCostsOneFailedRequestAndTheViewSaysSo) {
          panel->IOKind = "IN";
          panel->IOPoint = 2;
        },
-       [&] { panel->IO_ForceON_Click(); }, "=IN0", 8, inputs, "Inputs: Node 1 does not answer"},
+       [&] { panel->IO_ForceON_Click(); }, "=IN0", 8, inputs, "Inputs: Node 1 does not answer", 1, false,
+       {"Forcing J1-3 on"}, true},
       {"the input toggle",
        [&] {
          OnTab(kIO);
          panel->ToggleDefined = true;
          panel->ToggleIn = 0;
        },
-       [&] { panel->Toggle_Click(); }, "=IN0", 8, inputs, "Inputs: Node 1 does not answer", 3, true},
+       [&] { panel->Toggle_Click(); }, "=IN0", 8, inputs, "Inputs: Node 1 does not answer", 3, true,
+       {"Forcing J1-1 on", "Forcing J1-1 off", "Releasing J1-1"}, true},
       {"drive menu opened", [&] { Click("#1"); },
        [&] {
          win->Sys_MouseDown(2, 0, 0, 0);
@@ -155,30 +161,33 @@ TEST_F(SilentReadsTest, ASilentDriveCostsOneFailedRequestAndTheViewSaysSo) {
       {"drive clock set",
        [&] {
          Click("#1");
-         told();
+         if (known) told();
        },
-       [&] { win->Item("AA_SDT")->trigger(); }, "\x0F\x26\x04\x12\x09\x14\x05", 8, box, notAnswering},
+       [&] { win->Item("AA_SDT")->trigger(); }, "\x0F\x26\x04\x12\x09\x14\x05", 8, box, "",
+       1, false, {"The clock setting"}},
       {"calibration",
        [&] {
          Click("#1");
-         told();
+         if (known) told();
        },
-       [&] { win->Item("AA_Cal")->trigger(); }, "\x1C", 8, box, notAnswering},
+       [&] { win->Item("AA_Cal")->trigger(); }, "\x1C", 8, box, "", 1, false,
+       {"The calibration"}},
       {"all variables deleted",
        [&] {
          Click("#1");
          if (!known)
            prompter.ExpectMessage("ALL user variables will be lost...there is NO UNDO!   Continue ?", Answer::Ok);
-         told();
+         if (known) told();
        },
-       [&] { win->Item("AA_KillUV")->trigger(); }, "v*", 8, box, notAnswering},
+       [&] { win->Item("AA_KillUV")->trigger(); }, "v*", 8, box, "", 1, false,
+       {"The deletion of all user variables"}},
       {"drive name, and no search after it",
        [&] {
          Click("#1");
          if (!known) prompter.ExpectInput("Drive name?", "MILL");
-         told();
+         if (known) told();
        },
-       [&] { win->Item("AA_DriveName")->trigger(); }, "\x1DMILL", 8, box, notAnswering},
+       [&] { win->Item("AA_DriveName")->trigger(); }, "\x1DMILL", 8, box, "", 1, false, {"The drive name MILL"}},
       {"configuration dialog",
        [&] {
          Click("#1");
@@ -200,6 +209,19 @@ TEST_F(SilentReadsTest, ASilentDriveCostsOneFailedRequestAndTheViewSaysSo) {
       SCOPED_TRACE(std::string(c.name) + (known ? ", drive known silent" : ", drive silent for the first time"));
       win->Answers.Answered(1);
       c.arrange();
+      // A drive known silent is told before it is asked for a name or a yes.
+      const bool toldBefore = known && (c.name == std::string("all variables deleted") ||
+                                        c.name == std::string("drive clock set") ||
+                                        c.name == std::string("calibration") ||
+                                        c.name == std::string("drive name, and no search after it") ||
+                                        c.name == std::string("a variable deleted"));
+      std::string lastWrite;
+      for (const std::string& w : c.writes) {
+        if (toldBefore) break;
+        lastWrite = w + (known || c.prepared ? " was not sent to" : " may not have reached") +
+                    " node 1: it did not answer.";
+        prompter.ExpectMessage(lastWrite, Answer::Ok);
+      }
       sim.ClearLog();
       sim.AddFault(FaultRule::Silent(1));
       if (known) win->Answers.Failed(1);
@@ -217,7 +239,7 @@ TEST_F(SilentReadsTest, ASilentDriveCostsOneFailedRequestAndTheViewSaysSo) {
       const int counted = known && !c.triesSilent ? 0 : c.reads;
       EXPECT_EQ(Sent(), std::vector<std::string>(size_t(sent), "1:" + c.first)) << "then nothing more";
       EXPECT_EQ(Now(), (Counts{before.errors + counted, before.node + counted, before.failed + counted}));
-      EXPECT_EQ(c.shown(), c.says);
+      EXPECT_EQ(c.shown(), !c.says.empty() ? c.says : toldBefore ? notAnswering : lastWrite);
       EXPECT_TRUE(win->Answers.Silent(1));
       for (size_t k = 1; k < Sent().size(); ++k)
         EXPECT_NE(std::find(pumped.begin(), pumped.end(), k), pumped.end()) << "no window events after request " << k;

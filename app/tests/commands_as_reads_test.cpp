@@ -1,0 +1,154 @@
+// The run controls and the writes are reads like any other: a drive that
+// falls silent costs the window one try at a time, the E-stop ends them and
+// drops what was clicked before it, and a write is never ended unsaid. The
+// input is made as real events through the real window.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "app/tests/read_window_fixture.h"
+
+namespace {
+
+using talvero::Answer;
+using talvero::sim::Family;
+using talvero::sim::FaultRule;
+
+class CommandsAsReadsTest : public ReadWindowTest {
+ protected:
+  void ThreeDrives() {
+    AddDrive(1, Family::RHO, "KV110c", "Feed");
+    AddDrive(2, Family::TAU, "KV110i", "Lift");
+    AddDrive(5, Family::PSI, "KS130i", "Table");
+    Fresh();
+  }
+  // Runs `f` once, when the node has had `requests` requests.
+  void After(int node, size_t requests, std::function<void()> f) {
+    pump = [this, node, requests, f, done = false]() mutable {
+      if (done || sim.Requests(node).size() < requests) return;
+      done = true;
+      f();
+    };
+  }
+  // How many E-stops the node was sent.
+  size_t Stops(int node) const {
+    const std::vector<std::string> r = sim.Requests(node);
+    return size_t(std::count(r.begin(), r.end(), "\x1B"));
+  }
+};
+
+// Run clicked on a drive that falls silent, the E-stop during its tries: the
+// others are stopped inside the click, nothing of Run goes out after it, and
+// the box says Run was not sent. Known silent, Run is told at once.
+TEST_F(CommandsAsReadsTest, RunOnASilentDriveWithTheEStopDuringItsTries) {
+  ThreeDrives();
+  ASSERT_FALSE(win->BtnRS->isHidden());
+  sim.AddFault(FaultRule::Silent(1));
+  bool stoppedInside = false;
+  After(1, 2, [&] {
+    ClickButton(win->BrakeAll);
+    stoppedInside = Stops(2) == 1 && Stops(5) == 1;
+  });
+  prompter.ExpectMessage("Run or stop was not sent to node 1: the E-stop ended it.", Answer::Ok);
+  ClickButton(win->BtnRS);
+  pump = nullptr;
+  Settle();
+  EXPECT_TRUE(stoppedInside);
+  EXPECT_EQ(Commands(1, "\x08\x09"), std::vector<std::string>{}) << "no run or stop to the silent drive";
+  FinishStops();
+  EXPECT_TRUE(win->Answers.Silent(1));
+
+  // Known silent: told at once, nothing sent.
+  sim.ClearLog();
+  prompter.ExpectMessage("Run or stop was not sent to node 1: it did not answer.", Answer::Ok);
+  win->BtnRS->setVisible(true);
+  ClickButton(win->BtnRS);
+  EXPECT_EQ(sim.Requests(1), std::vector<std::string>{});
+}
+
+// A click on another drive and a Run held during a read, then the E-stop:
+// neither goes out after it.
+TEST_F(CommandsAsReadsTest, TheEStopDropsWhatWasClickedBeforeIt) {
+  ThreeDrives();
+  sim.AddFault(FaultRule::Silent(1));
+  After(1, 1, [&] {
+    ClickItem("#2");
+    ClickButton(win->BtnRS);
+    ClickButton(win->BrakeAll);
+  });
+  ClickItem("SU1");
+  pump = nullptr;
+  Settle();
+  FinishStops();
+  Settle();
+  EXPECT_EQ(win->SelKey, "SU1") << "the click held before the E-stop was dropped";
+  for (int n : {1, 2, 5}) EXPECT_EQ(Commands(n, "\x08\x09"), std::vector<std::string>{}) << n;
+  EXPECT_EQ(Stops(2), 1u);
+}
+
+// A variable written to a drive that falls silent: a move or the E-stop ends
+// the write after the try on the line, and the box says what may not have
+// reached the drive; the move runs once the box is closed.
+TEST_F(CommandsAsReadsTest, AWriteEndedByAMoveOrTheEStopIsTold) {
+  struct Case {
+    const char* name;
+    std::function<void()> end;
+    std::string told;
+    std::string selectedAfter;
+  };
+  const Case cases[] = {
+      {"a click on another drive", [this] { ClickItem("#2"); },
+       "SPEED = 5 may not have reached node 1: it did not answer.", "#2"},
+      {"the E-stop", [this] { ClickButton(win->BrakeAll); },
+       "SPEED = 5 may not have reached node 1: the E-stop ended it.", "SS1"},
+  };
+  AddDrive(1, Family::RHO, "KV110c", "Feed").DefineUserVariable("SPEED");
+  AddDrive(2, Family::TAU, "KV110i", "Lift");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    ClickItem("SS1");
+    ClickTab(kVariables);
+    win->StatStrip->UV_Select->setCurrentRow(0);
+    win->StatStrip->UV_NV->setText("5");
+    sim.AddFault(FaultRule::Silent(1));
+    sim.ClearLog();
+    std::string selectedAtBox;
+    prompter.ExpectMessage(c.told, Answer::Ok).WhileShown([&] { selectedAtBox = win->SelKey; });
+    After(1, 1, c.end);
+    ClickButton(win->StatStrip->UV_Change);
+    pump = nullptr;
+    Settle();
+    std::vector<std::string> sent = sim.Requests(1);
+    std::erase(sent, "\x1B");
+    EXPECT_EQ(sent, std::vector<std::string>{":!SPEED=5"}) << "one try, then nothing";
+    EXPECT_EQ(selectedAtBox, "SS1") << "the move waited for the box";
+    EXPECT_EQ(win->SelKey, c.selectedAfter);
+    FinishStops();
+  }
+}
+
+// A view whose read a click ended that shows nothing else (the watch list)
+// reads again once the click is handled, and fills when the drive answers.
+TEST_F(CommandsAsReadsTest, AViewEndedByAClickThatShowsNothingElseReadsAgain) {
+  ThreeDrives();
+  sim.AddFault(FaultRule::Silent(1));
+  After(1, 1, [&] {
+    QTest::mouseClick(win->Watch->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+  });
+  ClickItem("TH1");
+  pump = nullptr;
+  Settle();
+  EXPECT_LT(win->EditList->ListCount(), 10) << "ended: not read whole";
+  sim.ClearFaults();
+  win->TStat_Timer();
+  Settle();
+  EXPECT_EQ(win->SelKey, "TH1");
+  EXPECT_TRUE(win->EventViewShown);
+  EXPECT_EQ(win->EditList->ListCount(), 10);
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// The E-stop of every drive on the line. It wins over everything: its click
+// ends every read and write under way after the try on the line and drops
+// the input held before it; every drive that answers gets its stop first,
+// and the further tries of those that did not run from the event loop, one
+// at a time, with the window taking input between them.
+#include <QLabel>
+#include <algorithm>
+#include <utility>
+
+#include "mainwin/drive_read.h"
+#include "mainwin/input_hold.h"
+#include "mainwin/main_win.h"
+#include "online/model/estop_plan.h"
+#include "online/online_panel.h"
+#include "platform/clock/clock.h"
+
+namespace {
+// The first pass waits this long for each drive's reply: the drive stops as
+// the request reaches it, so a silent one must not hold back the others.
+constexpr int32_t kFirstStopWaitMs = 100;
+// Between two further tries the window takes input.
+constexpr int kStopRetryGapMs = 20;
+}  // namespace
+
+void OnlinePanel::BrakeAll_Click() {
+  // A second click while the sweep runs, its further tries included, adds nothing.
+  if (braking_ || !stopRetries_.empty()) return;
+  braking_ = true;
+  const bool insideRead = win_.Hold().Active();
+  ISP& link = win_.Link;
+  link.BeginStopAll();
+  // Nothing clicked before the E-stop goes out after it, nor any read that
+  // the handler under way would still start.
+  win_.Hold().DropHeld();
+  win_.Hold().Interrupt();
+  std::vector<int> nodes;
+  std::vector<talvero::online::Doubt> doubts;
+  for (int node = 1; node <= 31; ++node) {
+    if (!win_.NodeTables.HasDrive(node)) continue;
+    nodes.push_back(node);
+    doubts.push_back(win_.Answers.Silent(node)                 ? talvero::online::Doubt::KnownSilent
+                     : win_.Answers.UnansweredTries(node) > 0 ? talvero::online::Doubt::FailedLately
+                                                               : talvero::online::Doubt::Answers);
+  }
+  stopsAnswered_ = 0;
+  stopsFailed_.clear();
+  stopLine_ = link.theHandle();
+  {
+    // Input made during the first pass is dropped too; the window repaints
+    // after each drive that did not answer.
+    mainwin::InputHold::Scope hold(win_.Hold());
+    const std::function<bool(int)> saved = std::exchange(link.BeforeRetry, {});
+    for (int node : talvero::online::EStopOrder(nodes, doubts)) {
+      // One try in all: its failure is the stop's, and counts.
+      const bool stopped = link.Retries > 1 ? link.EStopFirstTry(node, kFirstStopWaitMs) : link.EStop(node, 1);
+      if (stopped) {
+        ++stopsAnswered_;
+        continue;
+      }
+      if (link.Retries > 1) stopRetries_.push_back({node, link.Retries - 1});
+      else stopsFailed_.push_back(node);
+      talvero::TheClock().ProcessEvents();
+    }
+    link.BeforeRetry = saved;
+    win_.Hold().DropHeld();
+  }
+  braking_ = false;
+  TellStops();
+  // No panel keeps a state the drive did not report.
+  SetPanel(1, "");
+  SetPanel(2, "");
+  if (!stopRetries_.empty()) stopRetry_.start(kStopRetryGapMs);
+  if (!insideRead) ShowStopped();
+}
+
+void OnlinePanel::RetryStops() {
+  // A read or a long operation has the line: the next try waits for it.
+  if (win_.Hold().Active() || win_.RunningOperation() || braking_) return;
+  ISP& link = win_.Link;
+  while (!stopRetries_.empty() && (link.theHandle() <= 0 || link.theHandle() != stopLine_)) {
+    // Off-line, or another line: nothing more can reach them.
+    stopsFailed_.push_back(stopRetries_.front().node);
+    stopRetries_.erase(stopRetries_.begin());
+  }
+  if (!stopRetries_.empty()) {
+    const StopRetry r = stopRetries_.front();
+    stopRetries_.erase(stopRetries_.begin());
+    // Only the last try counts the failure: one failed stop, one count.
+    const bool last = r.triesLeft <= 1;
+    const bool stopped = last ? link.EStop(r.node, 1) : link.EStopFirstTry(r.node, link.FirstByteTimeout);
+    if (stopped) ++stopsAnswered_;
+    else if (!last) stopRetries_.push_back({r.node, r.triesLeft - 1});  // the others' turn first
+    else {
+      stopsFailed_.push_back(r.node);
+      win_.Answers.Failed(r.node);
+    }
+  }
+  TellStops();
+  if (!stopRetries_.empty()) return;
+  stopRetry_.stop();
+  ShowStopped();
+}
+
+void OnlinePanel::TellStops() {
+  std::vector<int> unanswered = stopsFailed_;
+  for (const StopRetry& r : stopRetries_) unanswered.push_back(r.node);
+  std::sort(unanswered.begin(), unanswered.end());
+  unanswered.erase(std::unique(unanswered.begin(), unanswered.end()), unanswered.end());
+  const std::string text = talvero::online::EStopOutcome(stopsAnswered_, unanswered, !stopRetries_.empty());
+  win_.StopSays->setText(QString::fromStdString(text));
+  win_.StopSays->show();
+}
+
+void OnlinePanel::ShowStopped() {
+  if (!DriveSelected() || win_.Hold().Active()) return;
+  const int node = win_.CurNode;
+  const bool waiting = std::any_of(stopRetries_.begin(), stopRetries_.end(),
+                                   [&](const StopRetry& r) { return r.node == node; });
+  // A drive the E-stop did not reach yet is not asked meanwhile.
+  if (waiting) SetPanel(1, mainwin::DriveRead::NotAnswering(node));
+  else UpdateState();
+}
+
+void OnlinePanel::ForgetStops() {
+  stopRetries_.clear();
+  stopRetry_.stop();
+}
