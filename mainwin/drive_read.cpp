@@ -75,11 +75,27 @@ bool DriveRead::AfterUnansweredTry(int n) {
   if (ended_ || win_.Link.theHandle() <= 0) return false;
   if (n != node_) return true;
   NoteTries();
+  GreyOwner();
   // The reply's wait is over: the window repaints, and the E-stop or a move
   // made now ends the request before the line's drain.
-  Pump();
+  PumpForOthers();
   if (Moved()) ended_ = true;
   return !ended_;
+}
+
+void DriveRead::GreyOwner() {
+  if (!options_.holdOwner || !owner_ || !owner_->isEnabled()) return;
+  owner_->setEnabled(false);
+  if (hold_) win_.Hold().Grey(owner_);
+  held_ = true;
+}
+
+void DriveRead::PumpForOthers() {
+  // The E-stop may run meanwhile and fail requests of its own, which are not
+  // this read's.
+  const uint64_t before = win_.Link.FailedOperations;
+  Pump();
+  othersFailed_ += win_.Link.FailedOperations - before;
 }
 
 bool DriveRead::BeforeRetry(int n) {
@@ -90,11 +106,7 @@ bool DriveRead::BeforeRetry(int n) {
   // Tries an ended read of the drive made count: no more than a request's in all.
   const int tries = std::max(1, win_.Link.Retries - carried_);
   if (n == node_ && carried_ > 0 && attempt_ > tries) return false;
-  if (options_.holdOwner && owner_ && owner_->isEnabled()) {
-    owner_->setEnabled(false);
-    if (hold_) win_.Hold().Grey(owner_);
-    held_ = true;
-  }
+  GreyOwner();
   if (n == node_ && (!options_.tick || node_ == win_.CurNode)) {
     // Told as it happens: the count is painted by the events that follow.
     // The tick counts aloud only for the drive selected, whose panel it is.
@@ -104,11 +116,7 @@ bool DriveRead::BeforeRetry(int n) {
     if (!options_.tick && !options_.owner && n == win_.CurNode) CoverPane(trying);
     shownTries_ = true;
   }
-  // The E-stop may run meanwhile and fail requests of its own, which are not
-  // this read's.
-  const uint64_t before = win_.Link.FailedOperations;
-  Pump();
-  othersFailed_ += win_.Link.FailedOperations - before;
+  PumpForOthers();
   if (Moved()) ended_ = true;
   return !ended_ && !win_.Answers.Silent(n);
 }

@@ -100,6 +100,10 @@ class DriveRead {
   bool Moved();
   bool BeforeRetry(int node);
   bool AfterUnansweredTry(int node);
+  // A wizard's page takes no input while a try is pending.
+  void GreyOwner();
+  // Window events run; requests they make are not this read's.
+  void PumpForOthers();
   // The tries this read made of the current request, before it is asked again.
   void NoteTries();
   void TellWrite();

@@ -35,6 +35,11 @@ class DriveReadTest : public SimWindowTest {
       if (read.Ask([&]() { win->Link.ValueOf(1, name); })) ++answered;
     return answered;
   }
+  // The try count the status bar shows, each new one once.
+  void Count(std::vector<std::string>& counted) const {
+    const std::string now = win->Mon1[1]->text().toStdString();
+    if (!now.empty() && (counted.empty() || counted.back() != now)) counted.push_back(now);
+  }
   // Runs f once, at the first time window events run.
   void AtFirstPump(std::function<void()> f) {
     pump = [this, f, done = false]() mutable {
@@ -54,13 +59,14 @@ TEST_F(DriveReadTest, AFailedRequestEndsTheReadAndAKnownSilentDriveIsSentNothing
     const uint64_t failed = win->Link.FailedOperations;
     const int16_t nodeErrors = win->Link.NodeErrorCount[1];
     const int pumps = clock.EventPumps();
-    if (!known) pump = [&]() { counted.push_back(win->Mon1[1]->text().toStdString()); };
+    if (!known) pump = [&]() { Count(counted); };
     else pump = nullptr;
     mainwin::DriveRead read(*win, 1);
     EXPECT_EQ(ReadThree(read), 0);
     // Told at once: no request, no wait, nothing counted against the drive.
     EXPECT_EQ(sim.Requests(1), std::vector<std::string>(known ? 0 : 8, "=VEL"));
-    EXPECT_EQ(clock.EventPumps() - pumps, known ? 0 : 7);
+    // Events run at the end of each try's wait and before each further try.
+    EXPECT_EQ(clock.EventPumps() - pumps, known ? 0 : 15);
     EXPECT_EQ(win->Link.FailedOperations, failed + (known ? 0 : 1));
     EXPECT_EQ(win->Link.NodeErrorCount[1], nodeErrors + (known ? 0 : 1));
     EXPECT_TRUE(read.Failed());
@@ -278,7 +284,7 @@ TEST_F(DriveReadTest, TheTriesAreCountedPerRequestAndTheCountGoesWhenAnswered) {
   const Case cases[] = {
       {"a read of the drive selected", 1, false, {n1 + "2 of 8...", n1 + "3 of 8...", n1 + "2 of 8..."}},
       {"the tick, the drive selected", 1, true, {n1 + "2 of 8...", n1 + "3 of 8...", n1 + "2 of 8..."}},
-      {"the tick, a watched drive not selected", 4, true, {"", "", ""}},
+      {"the tick, a watched drive not selected", 4, true, {}},
   };
   win->CurNode = 1;
   for (const Case& c : cases) {
@@ -288,7 +294,7 @@ TEST_F(DriveReadTest, TheTriesAreCountedPerRequestAndTheCountGoesWhenAnswered) {
     sim.AddFault(FaultRule::Missing(c.node, "=POS", 1));
     win->Mon1[1]->clear();
     std::vector<std::string> counted;
-    pump = [&] { counted.push_back(win->Mon1[1]->text().toStdString()); };
+    pump = [&] { Count(counted); };
     mainwin::DriveRead::Options options;
     options.tick = c.tick;
     mainwin::DriveRead read(*win, c.node, std::move(options));
@@ -318,8 +324,9 @@ TEST_F(DriveReadTest, MovesMadeWhileADriveFallsSilentDoNotStartItsTriesAnew) {
     const bool last = read == 2;
     int pumps = 0;
     pump = [&] {
-      counted.push_back(win->Mon1[1]->text().toStdString());
-      if (!last && ++pumps == 2) win->UserMoved();  // two tries, then a move
+      Count(counted);
+      // Two tries, then a move: events run after each try's wait and before the next try.
+      if (!last && ++pumps == 4) win->UserMoved();
     };
     mainwin::DriveRead r(*win, 1);
     EXPECT_FALSE(r.Ask([&] { win->Link.ValueOf(1, "VEL"); }));
@@ -328,10 +335,10 @@ TEST_F(DriveReadTest, MovesMadeWhileADriveFallsSilentDoNotStartItsTriesAnew) {
   }
   pump = nullptr;
   EXPECT_TRUE(win->Answers.Silent(1));
+  // Each read counts the tries it makes, of those the drive has left.
   const std::string n = "Node 1 does not answer: try ";
-  EXPECT_EQ(counted.front(), n + "2 of 8...");
-  EXPECT_EQ(counted[2], n + "4 of 8...") << "the second read goes on counting";
-  EXPECT_EQ(counted.back(), n + "8 of 8...");
+  EXPECT_EQ(counted, (std::vector<std::string>{n + "2 of 8...", n + "3 of 8...", n + "2 of 6...", n + "3 of 6...",
+                                               n + "2 of 4...", n + "3 of 4...", n + "4 of 4..."}));
   // Any answer, whatever asked, ends the silence.
   sim.ClearFaults();
   win->Link.ValueOf(1, "VEL");
