@@ -284,7 +284,9 @@ TEST_F(ScopeOutputTest, APrintJobThatCannotStartIsReported) {
   const QString nowhere = dir.path() + "/missing/job.pdf";
   BrokenPrinter broken(nowhere);
   talvero::SetPrintTarget(&broken);
-  prompter.ExpectMessageContaining("Unable to print on " + nowhere.toStdString() + ": ", talvero::Answer::Ok);
+  prompter.ExpectMessage("Unable to print into " + nowhere.toStdString() + ": the folder " + dir.path().toStdString() +
+                             "/missing does not exist.",
+                         talvero::Answer::Ok, "KOVscope");
   s->Print2Printer_Click();
   talvero::SetPrintTarget(nullptr);
   EXPECT_EQ(s->graph->Title(), "Feedback Velocity (system-rev/sec)");

@@ -254,9 +254,9 @@ TEST(QtPrompter, AFailedPrintLeavesThePrinterReadyForTheNextSetupAndJob) {
     {
       PrintJob job("first");
       EXPECT_FALSE(job);
-      EXPECT_EQ(job.Failure(), first.isEmpty() ? std::string(kNoPrinterText)
-                                               : "Unable to print on " + first.toStdString() +
-                                                     ": the print job could not start.");
+      EXPECT_EQ(job.Failure(), first.isEmpty() ? PrinterFailure("", ThePrintService())
+                                               : "Unable to print into " + first.toStdString() + ": the folder " +
+                                                     dir.path().toStdString() + "/missing/folder does not exist.");
     }
     const QString file = dir.path() + QString("/after-%1.pdf").arg(first.isEmpty() ? "none" : "broken");
     WhenPrintSetup(file);
