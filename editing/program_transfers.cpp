@@ -21,6 +21,7 @@
 #include "platform/clock/clock.h"
 #include "platform/dao/database.h"
 #include "platform/ui/prompter.h"
+#include "runtime/counted.h"
 #include "runtime/cstr.h"
 #include "runtime/text.h"
 #include "store/applic.h"
@@ -226,8 +227,8 @@ void Transfers::AllProgramsToLibrary(int node) {
     ++copied;
   }
   if (run.StopRequested())
-    Say("The copy was stopped after " + std::to_string(copied) + " of " + std::to_string(items.size()) +
-        " programs.");
+    Say("The copy was stopped after " + std::to_string(copied) + " of " +
+        rt::Counted(int64_t(items.size()), "program", "programs") + ".");
   win_.RefreshAxisLibrary(node);
 }
 
@@ -271,7 +272,8 @@ void Transfers::PL_Copy_Array_Click(const talvero::CopyTarget& target) {
     ++copied;
   }
   if (run.StopRequested())
-    Say("The copy was stopped after " + std::to_string(copied) + " of " + std::to_string(total) + " programs.");
+    Say("The copy was stopped after " + std::to_string(copied) + " of " +
+        rt::Counted(int64_t(total), "program", "programs") + ".");
 }
 
 void Transfers::PL_New_Click() {

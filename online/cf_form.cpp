@@ -22,6 +22,7 @@
 #include "platform/files/replacing_file.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/qt/plain_text.h"
+#include "runtime/counted.h"
 #include "runtime/text.h"
 
 namespace online {
@@ -214,7 +215,8 @@ void CF_Form::Capture() {
   unsetCursor();
   DoSpec->setEnabled(true);
   if (data.size() != kCaptureBytes) {
-    Inform("Failed to capture data; got " + std::to_string(data.size()) + " bytes of 3200", kCaptureTitle);
+    Inform("Failed to capture data; got " + rt::Counted(int64_t(data.size()), "byte", "bytes") + " of 3200",
+           kCaptureTitle);
   } else {
     const std::string text = CaptureText(data);
     std::optional<std::string> why = file.Write(text);
