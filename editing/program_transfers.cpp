@@ -15,6 +15,7 @@
 #include "editing/transfers.h"
 #include "link/failure_watch.h"
 #include "mainwin/main_win.h"
+#include "mainwin/model/drive_question.h"
 #include "mainwin/model/tree_key.h"
 #include "mainwin/model/units_list.h"
 #include "mainwin/qt_sys_tree.h"
@@ -154,7 +155,7 @@ void Transfers::ProgramToDrive(const talvero::CopyTarget& target) {
   const auto names = talvero::ReadLibraryNames(link, node);
   if (!names) return NotAnswered(node, pgmName + " was not copied.");
   if (talvero::HasLibraryName(*names, sent)) {
-    if (!run.Confirm("Replace " + sent + "?")) return;
+    if (!run.Confirm(talvero::AboutDrive(win_.GetDriveNameByNode(node), node, "Replace " + sent + "?"))) return;
   }
   FailureWatch watch(link);
   link.ClearTEB(node);
@@ -196,7 +197,9 @@ void Transfers::AllProgramsToLibrary(int node) {
   if (!names) return NotAnswered(node, "no program was copied.");
   for (const Item& item : items) {
     if (!talvero::HasLibraryName(*names, item.name.Sent())) continue;
-    if (!run.Confirm("Overwrite drive library programs having the same name ?")) return;
+    if (!run.Confirm(talvero::AboutDrive(win_.GetDriveNameByNode(node), node,
+                                         "Overwrite drive library programs having the same name ?")))
+      return;
     break;
   }
   Program work(win_.StepsRS, &Ed().Display());
@@ -375,7 +378,7 @@ void Transfers::PP_Store_Click() {
   const auto names = talvero::ReadLibraryNames(win_.Link, node);
   if (!names) return NotAnswered(node, "the program was not stored.");
   if (talvero::HasLibraryName(*names, name.name)) {
-    if (!run.Confirm("Replace " + name.name + "?")) return;
+    if (!run.Confirm(talvero::AboutDrive(win_.GetDriveNameByNode(node), node, "Replace " + name.name + "?"))) return;
   }
   FailureWatch watch(win_.Link);
   win_.Link.SaveEB(node, name.name);

@@ -171,7 +171,7 @@ void CF_Form::DoSpec_Click() {
       win_.Link.Special(node_, "A");
       break;
     case 'B':
-      if (!ConfirmOk("The fault history of this drive will be cleared...there is NO UNDO!   Continue ?"))
+      if (!ConfirmOk(win_, node_, "The fault history of this drive will be cleared...there is NO UNDO!   Continue ?"))
         return;
       win_.Link.Special(node_, "B");
       break;
@@ -179,7 +179,7 @@ void CF_Form::DoSpec_Click() {
       Capture();
       break;
     case 'D':
-      if (!ConfirmInitialise()) return;
+      if (!ConfirmInitialise(win_, node_)) return;
       win_.Link.Special(node_, "D");
       ConfigList.clear();
       done(QDialog::Rejected);

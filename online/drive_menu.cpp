@@ -87,7 +87,7 @@ void AA_Cal(MainWin& w, int node) {
 }
 
 void AA_Zap(MainWin& w, int node) {
-  if (ToldSilent(w, node) || !ConfirmInitialise()) return;
+  if (ToldSilent(w, node) || !ConfirmInitialise(w, node)) return;
   w.Link.Special(node, "D");
   w.Link.GoSleep(500);
   w.RefreshTree();
@@ -95,7 +95,7 @@ void AA_Zap(MainWin& w, int node) {
 
 void AA_KillUV(MainWin& w, int node) {
   if (ToldSilent(w, node)) return;
-  if (!ConfirmOk("ALL user variables will be lost...there is NO UNDO!   Continue ?")) return;
+  if (!ConfirmOk(w, node, "ALL user variables will be lost...there is NO UNDO!   Continue ?")) return;
   mainwin::DriveRead read(w, node);
   read.Ask([&]() { w.Link.DelUVName(node, "*"); });
   Answered(read);

@@ -112,7 +112,7 @@ TEST_F(SilentReadsTest, ASilentDriveCostsOneFailedRequestAndTheViewSaysSo) {
       {"a variable deleted",
        [&] {
          OnVariable();
-         if (!known) prompter.ExpectMessage("Delete SPEED ? ", Answer::Ok, "Delete User Variable...");
+         if (!known) prompter.ExpectMessage("KV110c Feed (Node 1)\n\nDelete SPEED ? ", Answer::Ok, "Delete User Variable...");
        },
        [&] { panel->DeleteUV_Click(); }, "vSPEED", 8, variables, notAnswering},
       {"General tab", [&] { OnTab(kVariables); }, [&] { win->StatStrip->setCurrentIndex(kGeneral); }, "Q", 8,
@@ -168,7 +168,8 @@ TEST_F(SilentReadsTest, ASilentDriveCostsOneFailedRequestAndTheViewSaysSo) {
        [&] {
          Click("#1");
          if (!known)
-           prompter.ExpectMessage("ALL user variables will be lost...there is NO UNDO!   Continue ?", Answer::Ok);
+           prompter.ExpectMessage("KV110c Feed (Node 1)\n\n"
+                                  "ALL user variables will be lost...there is NO UNDO!   Continue ?", Answer::Ok);
          told();
        },
        [&] { win->Item("AA_KillUV")->trigger(); }, "v*", 8, box, notAnswering},
