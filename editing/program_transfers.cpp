@@ -15,12 +15,14 @@
 #include "editing/transfers.h"
 #include "link/failure_watch.h"
 #include "mainwin/main_win.h"
+#include "mainwin/model/drive_question.h"
 #include "mainwin/model/tree_key.h"
 #include "mainwin/model/units_list.h"
 #include "mainwin/qt_sys_tree.h"
 #include "platform/clock/clock.h"
 #include "platform/dao/database.h"
 #include "platform/ui/prompter.h"
+#include "runtime/counted.h"
 #include "runtime/cstr.h"
 #include "runtime/text.h"
 #include "store/applic.h"
@@ -153,7 +155,7 @@ void Transfers::ProgramToDrive(const talvero::CopyTarget& target) {
   const auto names = talvero::ReadLibraryNames(link, node);
   if (!names) return NotAnswered(node, pgmName + " was not copied.");
   if (talvero::HasLibraryName(*names, sent)) {
-    if (!run.Confirm("Replace " + sent + "?")) return;
+    if (!run.Confirm(talvero::AboutDrive(win_.GetDriveNameByNode(node), node, "Replace " + sent + "?"))) return;
   }
   FailureWatch watch(link);
   link.ClearTEB(node);
@@ -195,7 +197,9 @@ void Transfers::AllProgramsToLibrary(int node) {
   if (!names) return NotAnswered(node, "no program was copied.");
   for (const Item& item : items) {
     if (!talvero::HasLibraryName(*names, item.name.Sent())) continue;
-    if (!run.Confirm("Overwrite drive library programs having the same name ?")) return;
+    if (!run.Confirm(talvero::AboutDrive(win_.GetDriveNameByNode(node), node,
+                                         "Overwrite drive library programs having the same name ?")))
+      return;
     break;
   }
   Program work(win_.StepsRS, &Ed().Display());
@@ -226,8 +230,8 @@ void Transfers::AllProgramsToLibrary(int node) {
     ++copied;
   }
   if (run.StopRequested())
-    Say("The copy was stopped after " + std::to_string(copied) + " of " + std::to_string(items.size()) +
-        " programs.");
+    Say("The copy was stopped after " + std::to_string(copied) + " of " +
+        rt::Counted(int64_t(items.size()), "program", "programs") + ".");
   win_.RefreshAxisLibrary(node);
 }
 
@@ -271,7 +275,8 @@ void Transfers::PL_Copy_Array_Click(const talvero::CopyTarget& target) {
     ++copied;
   }
   if (run.StopRequested())
-    Say("The copy was stopped after " + std::to_string(copied) + " of " + std::to_string(total) + " programs.");
+    Say("The copy was stopped after " + std::to_string(copied) + " of " +
+        rt::Counted(int64_t(total), "program", "programs") + ".");
 }
 
 void Transfers::PL_New_Click() {
@@ -373,7 +378,7 @@ void Transfers::PP_Store_Click() {
   const auto names = talvero::ReadLibraryNames(win_.Link, node);
   if (!names) return NotAnswered(node, "the program was not stored.");
   if (talvero::HasLibraryName(*names, name.name)) {
-    if (!run.Confirm("Replace " + name.name + "?")) return;
+    if (!run.Confirm(talvero::AboutDrive(win_.GetDriveNameByNode(node), node, "Replace " + name.name + "?"))) return;
   }
   FailureWatch watch(win_.Link);
   win_.Link.SaveEB(node, name.name);

@@ -30,7 +30,7 @@ std::string DamagedNodesText(const std::vector<int>& nodes) {
   if (nodes.empty()) return "";
   std::string list;
   for (int n : nodes) list += (list.empty() ? "" : ", ") + std::to_string(n);
-  return "No valid answer from node(s) " + list +
+  return std::string(nodes.size() == 1 ? "No valid answer from node " : "No valid answer from nodes ") + list +
          ", though something replied; check the line and search again (Special, Refresh Application View).";
 }
 

@@ -298,8 +298,24 @@ void MainWin::BuildControls() {
   StopSays->hide();
   bar->addPermanentWidget(StopSays);
   bar->setSizeGripEnabled(true);
-  // A print into a file is told where it went, for longer than a glance.
-  talvero::SetPrintedToFile([bar](const QString& file) { bar->showMessage("Printed to " + file, 20000); });
+  // A print into a file is told where it went, for longer than a glance,
+  // beside the status panels: a status bar message would hide them.
+  auto* printed = new QLabel(bar);
+  printed->setObjectName("PrintedTo");
+  printed->setTextFormat(Qt::PlainText);
+  printed->setMinimumWidth(1);  // a long path never widens the window
+  printed->hide();
+  bar->addPermanentWidget(printed);
+  auto* printedFor = new QTimer(printed);
+  printedFor->setSingleShot(true);
+  printedFor->setInterval(20000);
+  connect(printedFor, &QTimer::timeout, printed, &QLabel::hide);
+  talvero::SetPrintedToFile([printed, printedFor](const QString& file) {
+    printed->setText("Printed to " + file);
+    printed->setToolTip(printed->text());
+    printed->show();
+    printedFor->start();
+  });
 
   TStat = new QTimer(this);
   TStat->setObjectName("TStat");

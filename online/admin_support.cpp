@@ -2,6 +2,7 @@
 
 #include "mainwin/drive_read.h"
 #include "mainwin/main_win.h"
+#include "mainwin/model/drive_question.h"
 #include "platform/ui/prompter.h"
 
 namespace online {
@@ -28,9 +29,13 @@ bool ConfirmOk(const std::string& text) {
          talvero::Answer::Ok;
 }
 
-bool ConfirmInitialise() {
-  return ConfirmOk("Are you really sure you want to initialize this axis ?") &&
-         ConfirmOk("ALL programs, parameters and events will be lost...there is NO UNDO!   Continue ?");
+bool ConfirmOk(const MainWin& win, int node, const std::string& text) {
+  return ConfirmOk(talvero::AboutDrive(win.GetDriveNameByNode(node), node, text));
+}
+
+bool ConfirmInitialise(const MainWin& win, int node) {
+  return ConfirmOk(win, node, "Are you really sure you want to initialize this axis ?") &&
+         ConfirmOk(win, node, "ALL programs, parameters and events will be lost...there is NO UNDO!   Continue ?");
 }
 
 bool AcceptDriveText(const DriveText& text, const std::string& what, size_t maxBytes) {

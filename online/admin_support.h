@@ -25,9 +25,11 @@ bool ToldSilent(const MainWin& win, int node, const std::string& title = "Talver
 void Inform(const std::string& text, const std::string& title = "Talvero");
 // OK and Cancel, question icon, Cancel preselected; true only on OK.
 bool ConfirmOk(const std::string& text);
+// The same, about the drive on node, which it names.
+bool ConfirmOk(const MainWin& win, int node, const std::string& text);
 
-// The two confirmations before a drive is initialised; true when both got OK.
-bool ConfirmInitialise();
+// The two confirmations before the drive on node is initialised; true when both got OK.
+bool ConfirmInitialise(const MainWin& win, int node);
 
 // Tells the user why typed text cannot go to a drive ("the drive name ...");
 // true when it can.

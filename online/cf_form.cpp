@@ -22,6 +22,7 @@
 #include "platform/files/replacing_file.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/qt/plain_text.h"
+#include "runtime/counted.h"
 #include "runtime/text.h"
 
 namespace online {
@@ -176,7 +177,7 @@ void CF_Form::DoSpec_Click() {
       SpecialCommand("A", "The special hardware calibration");
       break;
     case 'B':
-      if (!ConfirmOk("The fault history of this drive will be cleared...there is NO UNDO!   Continue ?"))
+      if (!ConfirmOk(win_, node_, "The fault history of this drive will be cleared...there is NO UNDO!   Continue ?"))
         return;
       SpecialCommand("B", "Clearing the fault history");
       break;
@@ -184,7 +185,7 @@ void CF_Form::DoSpec_Click() {
       Capture();
       break;
     case 'D':
-      if (!ConfirmInitialise()) return;
+      if (!ConfirmInitialise(win_, node_)) return;
       if (!SpecialCommand("D", "The initialisation")) return;
       ConfigList.clear();
       done(QDialog::Rejected);
@@ -220,7 +221,8 @@ void CF_Form::Capture() {
   unsetCursor();
   DoSpec->setEnabled(true);
   if (data.size() != kCaptureBytes) {
-    Inform("Failed to capture data; got " + std::to_string(data.size()) + " bytes of 3200", kCaptureTitle);
+    Inform("Failed to capture data; got " + rt::Counted(int64_t(data.size()), "byte", "bytes") + " of 3200",
+           kCaptureTitle);
   } else {
     const std::string text = CaptureText(data);
     std::optional<std::string> why = file.Write(text);

@@ -92,7 +92,7 @@ void AA_Cal(MainWin& w, int node) {
 }
 
 void AA_Zap(MainWin& w, int node) {
-  if (ToldSilent(w, node) || !ConfirmInitialise()) return;
+  if (ToldSilent(w, node) || !ConfirmInitialise(w, node)) return;
   {
     mainwin::DriveRead read(w, node, mainwin::DriveRead::Write("The initialisation"));
     read.Ask([&]() { w.Link.Special(node, "D"); });
@@ -104,7 +104,7 @@ void AA_Zap(MainWin& w, int node) {
 
 void AA_KillUV(MainWin& w, int node) {
   if (ToldSilent(w, node)) return;
-  if (!ConfirmOk("ALL user variables will be lost...there is NO UNDO!   Continue ?")) return;
+  if (!ConfirmOk(w, node, "ALL user variables will be lost...there is NO UNDO!   Continue ?")) return;
   mainwin::DriveRead read(w, node, mainwin::DriveRead::Write("The deletion of all user variables"));
   read.Ask([&]() { w.Link.DelUVName(node, "*"); });
   Answered(read);

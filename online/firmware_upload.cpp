@@ -10,6 +10,7 @@
 
 #include "mainwin/long_operation.h"
 #include "mainwin/main_win.h"
+#include "mainwin/model/drive_question.h"
 #include "mainwin/pop.h"
 #include "online/model/firmware_flash.h"
 #include "online/restart_drive.h"
@@ -110,7 +111,8 @@ void SpUpload_Click(MainWin& w) {
   if (!*op) return;
   const int node = op->Node();
   talvero::Prompter& ask = talvero::ThePrompter();
-  if (ask.Message(FirmwareWarning()) != talvero::Answer::Yes) return;
+  if (ask.Message(talvero::AboutDrive(w.GetDriveNameByNode(node), node, FirmwareWarning())) != talvero::Answer::Yes)
+    return;
   const std::optional<std::string> path = ask.OpenFile(FirmwareDialog());
   if (!path) return;
   // Read once: every attempt sends these bytes, whatever becomes of the file.

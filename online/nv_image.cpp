@@ -1,10 +1,12 @@
 #include "online/nv_image.h"
 
 #include <optional>
+#include <string>
 
 #include "mainwin/long_operation.h"
 #include "online/admin_support.h"
 #include "mainwin/main_win.h"
+#include "mainwin/model/drive_question.h"
 #include "online/model/nv_transfer.h"
 #include "online/restart_drive.h"
 #include "online/transfer_progress.h"
@@ -17,14 +19,14 @@ namespace {
 
 class WindowTransferUi : public NvTransferUi {
  public:
-  WindowTransferUi(TransferProgress& progress, bool askBeforeStop)
-      : progress_(progress), ask_(askBeforeStop) {}
+  // stopQuestion: asked before a stop is taken; empty: taken at once.
+  WindowTransferUi(TransferProgress& progress, std::string stopQuestion)
+      : progress_(progress), stopQuestion_(std::move(stopQuestion)) {}
   void Pump() override { talvero::TheClock().ProcessEvents(); }
   bool StopWanted() override {
     if (!progress_.StopClicked()) return false;
-    if (!ask_) return true;
-    const talvero::MessageBox q{kNvStopQuestion, "Talvero", talvero::Buttons::YesNo,
-                                talvero::Icon::Question, 1};
+    if (stopQuestion_.empty()) return true;
+    const talvero::MessageBox q{stopQuestion_, "Talvero", talvero::Buttons::YesNo, talvero::Icon::Question, 1};
     if (talvero::ThePrompter().Message(q) == talvero::Answer::Yes) return true;
     progress_.ClearStop();
     return false;
@@ -33,7 +35,7 @@ class WindowTransferUi : public NvTransferUi {
 
  private:
   TransferProgress& progress_;
-  bool ask_;
+  std::string stopQuestion_;
 };
 
 }  // namespace
@@ -52,7 +54,7 @@ void AA_MEM2FILE_Click(MainWin& w) {
   TransferProgress progress(w);
   Hourglass hourglass(w);
   talvero::TheClock().ProcessEvents();
-  WindowTransferUi ui(progress, false);
+  WindowTransferUi ui(progress, "");
   NvResult r = ReadNvImage(w.Link, op.Node(), file, ui);
   if (r.end == NvEnd::Done)
     if (auto err = file.Commit()) {
@@ -73,7 +75,9 @@ void AA_FILE2MEM_Click(MainWin& w) {
   if (ToldSilent(w, node)) return;  // before the questions: nothing would reach it
   talvero::Prompter& ask = talvero::ThePrompter();
   for (int k = 0; k < 3; ++k)
-    if (ask.Message(NvRestoreQuestion(k)) != talvero::Answer::Yes) return;
+    if (ask.Message(talvero::AboutDrive(w.GetDriveNameByNode(node), node, NvRestoreQuestion(k))) !=
+        talvero::Answer::Yes)
+      return;
   if (!w.Link.EStop(node)) {
     ask.Plain(kNvEStopFailed);
     return;
@@ -89,7 +93,7 @@ void AA_FILE2MEM_Click(MainWin& w) {
     TransferProgress progress(w);
     Hourglass hourglass(w);
     talvero::TheClock().ProcessEvents();
-    WindowTransferUi ui(progress, true);
+    WindowTransferUi ui(progress, talvero::AboutDrive(w.GetDriveNameByNode(node), node, kNvStopQuestion));
     const NvResult r = WriteNvImage(w.Link, node, image.bytes, ui);
     hourglass.Release();
     if (r.end == NvEnd::LinkFailed) ask.Plain(NvWriteFailed(r.blocks));

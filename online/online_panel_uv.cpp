@@ -6,6 +6,7 @@
 
 #include "mainwin/drive_read.h"
 #include "mainwin/main_win.h"
+#include "mainwin/model/drive_question.h"
 #include "mainwin/stat_strip.h"
 #include "online/model/uv_name.h"
 #include "online/online_panel.h"
@@ -141,7 +142,8 @@ void OnlinePanel::DeleteUV_Click() {
   const std::string name = SelectedUV();
   if (name.empty() || !DriveSelected() || UVToldSilent(win_.CurNode)) return;
   const talvero::Answer a = talvero::ThePrompter().Message(
-      {"Delete " + name + " ? ", "Delete User Variable...", talvero::Buttons::OkCancel, talvero::Icon::None, 0});
+      {talvero::AboutDrive(win_.GetDriveNameByNode(win_.CurNode), win_.CurNode, "Delete " + name + " ? "),
+       "Delete User Variable...", talvero::Buttons::OkCancel, talvero::Icon::None, 0});
   if (a != talvero::Answer::Ok) return;
   mainwin::DriveRead read(win_, win_.CurNode, mainwin::DriveRead::Write("The deletion of " + name));
   if (!read.Ask([&]() { win_.Link.DelUVName(read.Node(), name); })) {

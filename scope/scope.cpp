@@ -1,7 +1,7 @@
 #include "scope/scope.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
@@ -40,7 +40,6 @@ void Tell(const std::string& text) {
 Scope::Scope(MainWin& main, QWidget* parent)
     : QWidget(parent, Qt::Window), main_(main), machine_(main.Link, *this) {
   setObjectName("Scope");
-  ProgramFolder = QCoreApplication::applicationDirPath().toStdString();
   graph = new ScopeChart(this);
   graph->setObjectName("graph");
   graph2 = new ScopeChart(this);
@@ -277,7 +276,8 @@ bool Scope::WriteMetafile(ScopeChart* chart, const std::string& path) {
 }
 
 void Scope::Print2File_Click() {
-  const auto names = MetafileNames(ProgramFolder, talvero::TheClock().Now(), main_.GetDriveNameByNode(Node),
+  const std::string folder = MetafileFolder.empty() ? QDir::currentPath().toStdString() : MetafileFolder;
+  const auto names = MetafileNames(folder, talvero::TheClock().Now(), main_.GetDriveNameByNode(Node),
                                    [](const std::string& p) { return QFileInfo::exists(QString::fromStdString(p)); });
   if (WriteMetafile(graph, names.first)) WriteMetafile(graph2, names.second);
 }

@@ -26,8 +26,9 @@ class Scope : public QWidget, private CaptureHost {
   ~Scope() override;
 
   int Node = 0;  // the drive; set by the main window before each showing
-  // Where exported metafiles go: the program's folder.
-  std::string ProgramFolder;
+  // Where exported metafiles go; empty: the working folder, where the user's
+  // files go, never the program's own folder (a checkout, or read-only).
+  std::string MetafileFolder;
 
   // ---- capture
   void HandleCaptureKey(int key);

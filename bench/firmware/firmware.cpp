@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     std::string image;
     const std::string path = b.RandomFile("bench_firmware.BIN", kSize, 7, image);
     if (path.empty()) return 1;
-    b.prompter.ExpectMessage(online::FirmwareWarning().text, talvero::Answer::Yes, "Firmware Update Warnings")
+    b.prompter.ExpectMessageContaining(online::FirmwareWarning().text, talvero::Answer::Yes)  // after the drive's name
         .ExpectOpenFile(path)
         .ExpectMessage(online::FirmwareProgrammedBox().text, talvero::Answer::Ok, "Firmware Upload...")
         .ExpectMessage(online::FirmwareResetWarning().text, talvero::Answer::Ok, "WARNING");

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     if (path.empty()) return 1;
     for (int k = 0; k < 3; ++k) {
       const talvero::MessageBox q = online::NvRestoreQuestion(k);
-      b.prompter.ExpectMessage(q.text, talvero::Answer::Yes, q.title);
+      b.prompter.ExpectMessageContaining(q.text, talvero::Answer::Yes);  // after the drive's name
     }
     b.prompter.ExpectOpenFile(path);
 

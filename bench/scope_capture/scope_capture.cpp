@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
   }
   if (!out.empty()) {
     QDir().mkpath(QString::fromStdString(out));
-    s->ProgramFolder = out;
+    s->MetafileFolder = out;
     s->Print2File_Click();
   }
   for (const std::string& f : prompter.Failures()) std::fprintf(stderr, "message box: %s\n", f.c_str());

@@ -120,12 +120,12 @@ TEST_F(ProgramTransfersTest, ALibraryProgramOfTheSameNameIsReplacedOnlyOnOk) {
   auto& d = DriveAndProgram("jog");
   d.Programs().SetLine(Buffer::Library, 0, "END");
   d.Programs().Save(Buffer::Library, "JOG");
-  prompter.ExpectMessage("Replace JOG?", Answer::Cancel);
+  prompter.ExpectMessage("KV110c Feed (Node 1)\n\nReplace JOG?", Answer::Cancel);
   CopyTo("PR_Copy", To(TargetKind::DriveProgramLibrary, 0, 0, 1));
   EXPECT_TRUE(Sent(1, "e").empty());
   EXPECT_EQ(d.Programs().Find("JOG")->program.lines[0], "END");
 
-  prompter.ExpectMessage("Replace JOG?", Answer::Ok);
+  prompter.ExpectMessage("KV110c Feed (Node 1)\n\nReplace JOG?", Answer::Ok);
   CopyTo("PR_Copy", To(TargetKind::DriveProgramLibrary, 0, 0, 1));
   EXPECT_EQ(d.Programs().Find("JOG")->program.lines[0], "V 5");
   EXPECT_EQ(prompter.Boxes().back().icon, talvero::Icon::Question);
@@ -255,7 +255,8 @@ TEST_F(ProgramTransfersTest, AllProgramsGoToTheLibraryAfterOneCheckPass) {
   });
   Click(TreeKey::Make("PR", {-1}).Format());
   ASSERT_FALSE(win->ProgramNodeSelected);
-  prompter.ExpectMessage("Overwrite drive library programs having the same name ?", Answer::Ok);
+  prompter.ExpectMessage("KV110c Feed (Node 1)\n\nOverwrite drive library programs having the same name ?",
+                         Answer::Ok);
   CopyTo("PR_Copy", To(TargetKind::DriveActiveProgram, 0, 0, 1));  // whatever the entry
 
   ASSERT_NE(d.Programs().Find("HOME"), nullptr);
@@ -494,7 +495,8 @@ TEST_F(ProgramTransfersTest, StoringTheActiveProgramChecksTheName) {
   for (int i = 0; i < 3; ++i) Command("PP_Store");
   EXPECT_TRUE(sim.Requests(1).empty());
 
-  prompter.ExpectInput("Name to save program as:", " park ").ExpectMessage("Replace PARK?", Answer::Ok);
+  prompter.ExpectInput("Name to save program as:", " park ")
+      .ExpectMessage("KV110c Feed (Node 1)\n\nReplace PARK?", Answer::Ok);
   Command("PP_Store");
   EXPECT_EQ(d.Programs().Find("PARK")->program.lines[0], "END");
   EXPECT_EQ(Sent(1, "PSPARK").size(), 1u);

@@ -20,7 +20,7 @@ TEST_F(SearchTest, DrivesThatSentOnlyDamagedRepliesAreNamedOnceAfterTheSearch) {
   AddDrive(9, Family::PSI, "KS130i", "Spin");
   sim.AddFault(FaultRule::Kind(FaultKind::BadChecksum, 4, "\x01"));
   sim.AddFault(FaultRule::Kind(FaultKind::ShortReply, 9, "\x01"));
-  prompter.ExpectMessage("No valid answer from node(s) 4, 9, though something replied; check the line and "
+  prompter.ExpectMessage("No valid answer from nodes 4, 9, though something replied; check the line and "
                          "search again (Special, Refresh Application View).",
                          Answer::Ok);
   ASSERT_TRUE(StartOnLine());

@@ -1,5 +1,7 @@
 #include "online/model/firmware_flash.h"
 
+#include "runtime/counted.h"
+
 namespace online {
 
 const char* const kFirmwareBoxTitle = "Firmware Upload...";
@@ -22,7 +24,7 @@ int FlashEraseMs(const std::string& family) {
 }
 
 std::string FlashBytesText(int64_t sent, int64_t total) {
-  return std::to_string(sent) + " bytes of " + std::to_string(total);
+  return rt::Counted(sent, "byte", "bytes") + " of " + std::to_string(total);
 }
 
 FlashEnd FlashFirmware(ISP& link, int node, const std::string& family, const std::string& image,
@@ -105,7 +107,7 @@ std::optional<FirmwareFileCheck> CheckFirmwareFile(const std::string& path, cons
   }
   const size_t size = file.bytes.size();
   if (size < size_t(kFlashBlockSize)) {
-    c.box.text = path + " holds " + std::to_string(size) + " bytes, less than one block of " +
+    c.box.text = path + " holds " + rt::Counted(int64_t(size), "byte", "bytes") + ", less than one block of " +
                  std::to_string(kFlashBlockSize) + ": it is no firmware. Nothing was sent to the drive.";
     return c;
   }

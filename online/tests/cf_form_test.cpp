@@ -196,6 +196,7 @@ TEST_F(CfFormTest, SpecialFunctionsAskWhereThereIsNoUndo) {
     EXPECT_EQ(Sent(1), std::vector<std::string>{"ZA"});
     f.Spec->setCurrentIndex(1);
     const std::string clear =
+        "KV110c Feed (Node 1)\n\n"
         "The fault history of this drive will be cleared...there is NO UNDO!   Continue ?";
     prompter.ExpectMessage(clear, Answer::Cancel);
     f.DoSpec->click();
@@ -204,8 +205,10 @@ TEST_F(CfFormTest, SpecialFunctionsAskWhereThereIsNoUndo) {
     EXPECT_EQ(Sent(1), (std::vector<std::string>{"ZA", "ZB"}));
     EXPECT_TRUE(f.isVisible());
     f.Spec->setCurrentIndex(3);
-    prompter.ExpectMessage("Are you really sure you want to initialize this axis ?", Answer::Ok);
+    prompter.ExpectMessage("KV110c Feed (Node 1)\n\n"
+                           "Are you really sure you want to initialize this axis ?", Answer::Ok);
     prompter.ExpectMessage(
+        "KV110c Feed (Node 1)\n\n"
         "ALL programs, parameters and events will be lost...there is NO UNDO!   Continue ?",
         Answer::Cancel);
     f.DoSpec->click();
@@ -217,8 +220,10 @@ TEST_F(CfFormTest, SpecialFunctionsAskWhereThereIsNoUndo) {
   // D: confirmed, it closes the dialog with nothing to send and searches again.
   sim.ClearLog();
   clock.ClearSleeps();
-  prompter.ExpectMessage("Are you really sure you want to initialize this axis ?", Answer::Ok);
+  prompter.ExpectMessage("KV110c Feed (Node 1)\n\n"
+                         "Are you really sure you want to initialize this axis ?", Answer::Ok);
   prompter.ExpectMessage(
+      "KV110c Feed (Node 1)\n\n"
       "ALL programs, parameters and events will be lost...there is NO UNDO!   Continue ?", Answer::Ok);
   Configure([&](CF_Form& f) {
     EXPECT_EQ(f.Spec->currentIndex(), 3) << "the choice is kept between openings";

@@ -49,29 +49,37 @@ TEST_F(DriveMenuTest, EachCommandSendsExactlyItsRequests) {
        {"\x1C"}},
       {"initialise, second box cancelled", "AA_Zap", 1,
        [&] {
-         prompter.ExpectMessage("Are you really sure you want to initialize this axis ?", Answer::Ok);
+         prompter.ExpectMessage("KV110c Feed (Node 1)\n\n"
+                                "Are you really sure you want to initialize this axis ?", Answer::Ok);
          prompter.ExpectMessage(
+             "KV110c Feed (Node 1)\n\n"
              "ALL programs, parameters and events will be lost...there is NO UNDO!   Continue ?",
              Answer::Cancel);
        },
        {}},
       {"initialise", "AA_Zap", 1,
        [&] {
-         prompter.ExpectMessage("Are you really sure you want to initialize this axis ?", Answer::Ok);
+         prompter.ExpectMessage("KV110c Feed (Node 1)\n\n"
+                                "Are you really sure you want to initialize this axis ?", Answer::Ok);
          prompter.ExpectMessage(
+             "KV110c Feed (Node 1)\n\n"
              "ALL programs, parameters and events will be lost...there is NO UNDO!   Continue ?",
              Answer::Ok);
        },
        {"ZD"}, true},
       {"user variables, cancelled", "AA_KillUV", 1,
        [&] {
-         prompter.ExpectMessage("ALL user variables will be lost...there is NO UNDO!   Continue ?",
+         // The initialising above gave the drive its first name back.
+         prompter.ExpectMessage("KV110c AXIS1 (Node 1)\n\n"
+                                "ALL user variables will be lost...there is NO UNDO!   Continue ?",
                                 Answer::Cancel);
        },
        {}},
       {"user variables", "AA_KillUV", 1,
        [&] {
-         prompter.ExpectMessage("ALL user variables will be lost...there is NO UNDO!   Continue ?",
+         // The initialising above gave the drive its first name back.
+         prompter.ExpectMessage("KV110c AXIS1 (Node 1)\n\n"
+                                "ALL user variables will be lost...there is NO UNDO!   Continue ?",
                                 Answer::Ok);
        },
        {"v*"}},
@@ -130,8 +138,10 @@ TEST_F(DriveMenuTest, EachCommandSendsExactlyItsRequests) {
 
 TEST_F(DriveMenuTest, InitialiseWaitsHalfASecondBeforeTheSearch) {
   Click("#1");
-  prompter.ExpectMessage("Are you really sure you want to initialize this axis ?", Answer::Ok);
+  prompter.ExpectMessage("KV110c Feed (Node 1)\n\n"
+                         "Are you really sure you want to initialize this axis ?", Answer::Ok);
   prompter.ExpectMessage(
+      "KV110c Feed (Node 1)\n\n"
       "ALL programs, parameters and events will be lost...there is NO UNDO!   Continue ?", Answer::Ok);
   sim.ClearLog();
   clock.ClearSleeps();

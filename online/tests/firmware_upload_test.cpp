@@ -41,8 +41,9 @@ class FirmwareTest : public MemoryWindowTest {
     WriteFile(path, image);
     return path;
   }
-  void ExpectWarningAndFile(const std::string& path) {
-    prompter.ExpectMessage(online::FirmwareWarning().text, Answer::Yes, "Firmware Update Warnings")
+  // drive: the warning names the drive it is about.
+  void ExpectWarningAndFile(const std::string& path, const std::string& drive = "KV110c Feed (Node 1)") {
+    prompter.ExpectMessage(drive + "\n\n" + online::FirmwareWarning().text, Answer::Yes, "Firmware Update Warnings")
         .ExpectOpenFile(path);
   }
   void ExpectSuccessBoxes() {
@@ -182,11 +183,18 @@ TEST_F(FirmwareTest, AFileThatIsNoFirmwareIsRefusedAtOnceAndNothingSent) {
 
 TEST_F(FirmwareTest, TheEraseWaitFollowsTheFamily) {
   const std::string path = File(128);
-  for (auto [node, erase] : {std::pair{1, 4000}, {2, 4000}, {3, 20000}, {5, 20000}}) {
+  const struct {
+    int node, erase;
+    const char* drive;
+  } cases[] = {{1, 4000, "KV110c Feed (Node 1)"},
+               {2, 4000, "KV110i/d Lift (Node 2)"},
+               {3, 20000, "KZ220 Press (Node 3)"},
+               {5, 20000, "KS130i/d Arm (Node 5)"}};
+  for (auto [node, erase, drive] : cases) {
     SCOPED_TRACE(node);
     Click("#" + std::to_string(node));
     clock.ClearSleeps();
-    ExpectWarningAndFile(path);
+    ExpectWarningAndFile(path, drive);
     ExpectSuccessBoxes();
     Upload();
     // The start packet's own pause, then the erase wait.
@@ -263,9 +271,9 @@ TEST_F(FirmwareTest, StoppingWhileTheDriveRefusesToStartChangesNothing) {
 TEST_F(FirmwareTest, NoCancelOrNoDriveLeaveThePanelUntouched) {
   win->TStat->stop();
   // The timer as the user left it stays so: off here.
-  prompter.ExpectMessage(online::FirmwareWarning().text, Answer::No, "Firmware Update Warnings");
+  prompter.ExpectMessage(AboutDrive1(online::FirmwareWarning()).text, Answer::No, "Firmware Update Warnings");
   Upload();
-  prompter.ExpectMessage(online::FirmwareWarning().text, Answer::Yes, "Firmware Update Warnings")
+  prompter.ExpectMessage(AboutDrive1(online::FirmwareWarning()).text, Answer::Yes, "Firmware Update Warnings")
       .ExpectOpenFile(std::nullopt);
   Upload();
   EXPECT_FALSE(win->TStat->isActive());

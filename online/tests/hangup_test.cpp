@@ -50,20 +50,20 @@ TEST_F(HangUpTest, ALongOperationEndsAtItsNextRequestWithItsOwnBoxThenTheLineIsG
        "Read failed. Nothing was saved.", [](MainWin& w) { w.MenuCommandHook("AA_MEM2FILE"); }},
       {"memory image restore",
        [&](talvero::ScriptedPrompter& p) {
-         p.ExpectMessage(online::NvRestoreQuestion(0).text, Answer::Yes, "")
-             .ExpectMessage(online::NvRestoreQuestion(1).text, Answer::Yes, "")
-             .ExpectMessage(online::NvRestoreQuestion(2).text, Answer::Yes, "")
+         p.ExpectMessage(AboutDrive1(online::NvRestoreQuestion(0)).text, Answer::Yes, "")
+             .ExpectMessage(AboutDrive1(online::NvRestoreQuestion(1)).text, Answer::Yes, "")
+             .ExpectMessage(AboutDrive1(online::NvRestoreQuestion(2)).text, Answer::Yes, "")
              .ExpectOpenFile(imagePath);
        },
        "\x14", 300, "Write failed at block ", [](MainWin& w) { w.MenuCommandHook("AA_FILE2MEM"); }},
       {"firmware upload",
        [&](talvero::ScriptedPrompter& p) {
-         p.ExpectMessage(online::FirmwareWarning().text, Answer::Yes, "").ExpectOpenFile(firmwarePath);
+         p.ExpectMessage(AboutDrive1(online::FirmwareWarning()).text, Answer::Yes, "").ExpectOpenFile(firmwarePath);
        },
        "FD", 20, online::kFirmwareLineLost, [](MainWin& w) { w.SpUpload->trigger(); }},
       {"firmware upload before the start",
        [&](talvero::ScriptedPrompter& p) {
-         p.ExpectMessage(online::FirmwareWarning().text, Answer::Yes, "").ExpectOpenFile(firmwarePath);
+         p.ExpectMessage(AboutDrive1(online::FirmwareWarning()).text, Answer::Yes, "").ExpectOpenFile(firmwarePath);
        },
        "FS", 0, online::kFirmwareLineLostUnstarted, [](MainWin& w) { w.SpUpload->trigger(); }},
   };
@@ -125,7 +125,7 @@ TEST_F(HangUpTest, OnTheLineChosenAgainAnUploadRefusedOnceAtItsStartIsProgrammed
   Click("#1");
   sim.ClearLog();
   sim.AddFault(talvero::sim::FaultRule::Missing(1, "FS", 1));
-  prompter.ExpectMessage(online::FirmwareWarning().text, Answer::Yes, "")
+  prompter.ExpectMessage(AboutDrive1(online::FirmwareWarning()).text, Answer::Yes, "")
       .ExpectOpenFile(path)
       .ExpectMessage(online::FirmwareProgrammedBox().text, Answer::Ok, "")
       .ExpectMessage(online::FirmwareResetWarning().text, Answer::Ok, "");

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <random>
 
+#include "mainwin/model/drive_question.h"
 #include "mainwin/main_win.h"
 #include "mainwin/qt_sys_tree.h"
 #include "mainwin/tests/fakes.h"
@@ -78,7 +79,7 @@ TEST(MemoryOverTheLine, AnImageSavedAndWrittenBackThroughThePseudoTerminal) {
     return 0;
   });
   for (int k = 0; k < 3; ++k) {
-    const talvero::MessageBox q = online::NvRestoreQuestion(k);
+    const talvero::MessageBox q = talvero::AboutDrive(win->GetDriveNameByNode(1), 1, online::NvRestoreQuestion(k));
     prompter.ExpectMessage(q.text, Answer::Yes, q.title);
   }
   prompter.ExpectOpenFile(path);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "mainwin/model/drive_question.h"
 #include "mainwin/tests/sim_window_fixture.h"
 #include "online/memory_and_firmware.h"
 #include "platform/files/tests/file_kinds.h"
@@ -21,6 +22,11 @@
 class MemoryWindowTest : public SimWindowTest {
  protected:
   void Install(MainWin& w) override { online::InstallMemoryAndFirmware(w); }
+
+  // A question about drive 1, which names it.
+  static talvero::MessageBox AboutDrive1(talvero::MessageBox question) {
+    return talvero::AboutDrive("KV110c Feed (Node 1)", 1, std::move(question));
+  }
 
   // Loaded, on line, drive 1 selected.
   void StartWithDrives() {

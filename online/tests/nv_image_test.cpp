@@ -44,9 +44,9 @@ class NvImageTest : public MemoryWindowTest {
   void Save() { win->MenuCommandHook("AA_MEM2FILE"); }
   void Restore() { win->MenuCommandHook("AA_FILE2MEM"); }
   void ExpectQuestions() {
-    prompter.ExpectMessage(online::NvRestoreQuestion(0).text, Answer::Yes, "NV Upload Warning")
-        .ExpectMessage(online::NvRestoreQuestion(1).text, Answer::Yes, "NV UPload Warning")
-        .ExpectMessage(online::NvRestoreQuestion(2).text, Answer::Yes, "NV Upload Warning");
+    prompter.ExpectMessage(AboutDrive1(online::NvRestoreQuestion(0)).text, Answer::Yes, "NV Upload Warning")
+        .ExpectMessage(AboutDrive1(online::NvRestoreQuestion(1)).text, Answer::Yes, "NV UPload Warning")
+        .ExpectMessage(AboutDrive1(online::NvRestoreQuestion(2)).text, Answer::Yes, "NV Upload Warning");
   }
   void ExpectWindowAsBefore() {
     EXPECT_EQ(win->Prog->value(), 0);
@@ -339,7 +339,7 @@ TEST_F(NvImageTest, RestoreRefusalsSendNothingOrOnlyTheStop) {
     sim.ClearLog();
     if (c.estopSilent) sim.AddFault(FaultRule::Missing(1, "\x1B", -1));
     for (int k = 0; k < 3 && k <= c.yes; ++k) {
-      const talvero::MessageBox q = online::NvRestoreQuestion(k);
+      const talvero::MessageBox q = AboutDrive1(online::NvRestoreQuestion(k));
       prompter.ExpectBox(q, k < c.yes ? Answer::Yes : Answer::No);
     }
     const std::string path = Path("bad.SNA");
@@ -436,8 +436,8 @@ TEST_F(NvImageTest, StoppingARestoreAsksAndLeavesTheDriveStopped) {
   WriteFile(path, image);
   ExpectQuestions();
   prompter.ExpectOpenFile(path)
-      .ExpectMessage(online::kNvStopQuestion, Answer::No)
-      .ExpectMessage(online::kNvStopQuestion, Answer::Yes)
+      .ExpectMessage(AboutDrive1({online::kNvStopQuestion}).text, Answer::No)
+      .ExpectMessage(AboutDrive1({online::kNvStopQuestion}).text, Answer::Yes)
       .ExpectMessage(online::NvRestoreStopped(40), Answer::Ok);
   bool at20 = false, at40 = false;
   each = [&]() {

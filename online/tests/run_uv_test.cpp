@@ -212,7 +212,8 @@ TEST_F(UVTest, ListedInSlotOrderAndTheButtonsFollowTheSelection) {
   EXPECT_EQ(Sent(), std::vector<std::string>{});
 
   // The rebuild after a deletion disables the two again; Cancel sends nothing.
-  const talvero::MessageBox deleteBox{"Delete SPEED ? ", "Delete User Variable...", talvero::Buttons::OkCancel};
+  const talvero::MessageBox deleteBox{"KV110c Feed  Axis (Node 1)\n\nDelete SPEED ? ", "Delete User Variable...",
+                                      talvero::Buttons::OkCancel};
   prompter.ExpectBox(deleteBox, Answer::Cancel).ExpectBox(deleteBox, Answer::Ok);
   sim.ClearLog();
   panel->DeleteUV_Click();

@@ -116,7 +116,7 @@ TEST_F(SilentReadsTest, ASilentDriveCostsOneFailedRequestAndTheViewSaysSo) {
       {"a variable deleted",
        [&] {
          OnVariable();
-         if (!known) prompter.ExpectMessage("Delete SPEED ? ", Answer::Ok, "Delete User Variable...");
+         if (!known) prompter.ExpectMessage("KV110c Feed (Node 1)\n\nDelete SPEED ? ", Answer::Ok, "Delete User Variable...");
        },
        [&] { panel->DeleteUV_Click(); }, "vSPEED", 8, variables, notAnswering, 1, false, {"The deletion of SPEED"}},
       {"General tab", [&] { OnTab(kVariables); }, [&] { win->StatStrip->setCurrentIndex(kGeneral); }, "Q", 8,
@@ -176,7 +176,8 @@ TEST_F(SilentReadsTest, ASilentDriveCostsOneFailedRequestAndTheViewSaysSo) {
        [&] {
          Click("#1");
          if (!known)
-           prompter.ExpectMessage("ALL user variables will be lost...there is NO UNDO!   Continue ?", Answer::Ok);
+           prompter.ExpectMessage("KV110c Feed (Node 1)\n\n"
+                                  "ALL user variables will be lost...there is NO UNDO!   Continue ?", Answer::Ok);
          if (known) told();
        },
        [&] { win->Item("AA_KillUV")->trigger(); }, "v*", 8, box, "", 1, false,

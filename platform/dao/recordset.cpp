@@ -7,6 +7,7 @@
 
 #include "platform/dao/connection.h"
 #include "platform/dao/database.h"
+#include "runtime/counted.h"
 
 namespace talvero::dao {
 
@@ -283,8 +284,8 @@ static Result<Value> Fit(const FieldDef& f, const Value& v) {
     case FieldType::Text: {
       std::string t = v.Text();
       if (f.size > 0 && CharCount(t) > size_t(f.size))
-        return R::Fail("value too long for field " + f.name + " (" + std::to_string(f.size) +
-                       " characters): " + t);
+        return R::Fail("value too long for field " + f.name + " (" + rt::Counted(f.size, "character", "characters") +
+                       "): " + t);
       return R::Ok(Value(std::move(t)));
     }
     case FieldType::Long: {

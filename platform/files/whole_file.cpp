@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/files/file_reason.h"
+#include "runtime/counted.h"
 
 namespace talvero {
 
@@ -89,7 +90,7 @@ FileRead ReadWholeFile(int fd, uint64_t minBytes, uint64_t maxBytes) {
 }
 
 std::string HoldsText(const FileRead& file) {
-  return std::string(file.moreThanSize ? "holds more than " : "holds ") + std::to_string(file.size) + " bytes";
+  return std::string(file.moreThanSize ? "holds more than " : "holds ") + rt::Counted(file.size, "byte", "bytes");
 }
 
 }  // namespace talvero

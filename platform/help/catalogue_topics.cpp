@@ -49,6 +49,15 @@ std::string Operands(const Row& r) {
   return out.empty() ? "Operands: none.\n" : "Operands:\n" + out;
 }
 
+// What the marks of the drive text stand for, naming only the operands the
+// step has; nothing for a step without any.
+std::string Marks(const Row& r) {
+  const bool one = !r.at("P1").empty(), two = !r.at("P2").empty();
+  if (one && two) return "\nIn the drive text, ~1 and ~2 stand for the operands.";
+  if (one || two) return std::string("\nIn the drive text, ") + (one ? "~1" : "~2") + " stands for the operand.";
+  return "";
+}
+
 const std::map<std::string, std::string> kGroups = {
     {"SU", "Modes: how the drive is commanded and enabled."},
     {"SM", "Motor: the motor the drive runs."},
@@ -119,7 +128,7 @@ bool WriteCatalogueTopics(sqlite3* db, std::ostream& out) {
     Topic(out, 1000 + std::stoi(r.at("id")), r.at("des"), {r.at("des")},
           r.at("des") + ".\n\nKind of step: " + r.at("Typ") + "\nShown as: " +
               Shown(r.at("GUI"), r.at("P1"), r.at("P2")) + "\nDrive text: " + r.at("Prototype") + "\n" +
-              Operands(r) + "\nIn the drive text, ~1 and ~2 stand for the operands.");
+              Operands(r) + Marks(r));
   });
   // A parameter's own words come from the notes table where the catalogue has one.
   std::map<std::string, std::string> notes;

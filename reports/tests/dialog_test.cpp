@@ -243,7 +243,15 @@ TEST_F(DialogTest, PrintIntoAFileAsksBeforeReplacingItAndSaysWhereItWent) {
     const QRegularExpressionMatch m = QRegularExpression("Title:\\s+([^\\n]*)\\n").match(info.value_or(""));
     return m.hasMatch() ? m.captured(1) : QString();
   };
-  QStatusBar* bar = win->statusBar();
+  // Where the file went shows beside the drive's status panels, never over
+  // them, as the user sees the window.
+  win->show();
+  auto* printed = win->statusBar()->findChild<QLabel*>("PrintedTo");
+  ASSERT_NE(printed, nullptr);
+  const auto told = [&]() {
+    for (QLabel* panel : win->Mon1) EXPECT_TRUE(panel->isVisible()) << panel->objectName().toStdString();
+    return printed->isVisible() ? printed->text() : QString();
+  };
   const talvero::MessageBox question{"print.pdf already exists. Replace it?", "Print", talvero::Buttons::YesNo,
                                      talvero::Icon::Exclamation, 1};
 
@@ -253,7 +261,7 @@ TEST_F(DialogTest, PrintIntoAFileAsksBeforeReplacingItAndSaysWhereItWent) {
   Dialog().DoPrint_Click();
   const QByteArray application = bytes();
   ASSERT_TRUE(application.startsWith("%PDF-"));
-  EXPECT_EQ(bar->currentMessage(), "Printed to " + file);
+  EXPECT_EQ(told(), "Printed to " + file);
   const bool tools = RunTool("pdfinfo", {file}).has_value();
   if (tools) {
     EXPECT_EQ(title(), "Talvero - Line - Report");
@@ -262,18 +270,18 @@ TEST_F(DialogTest, PrintIntoAFileAsksBeforeReplacingItAndSaysWhereItWent) {
   // The drive's report into it: kept when the user says No, with nothing read.
   Click("#1");
   Choose(kDriveBase);
-  bar->clearMessage();
+  printed->hide();
   sim.ClearLog();
   prompter.ExpectBox(question, talvero::Answer::No);
   Dialog().DoPrint_Click();
   EXPECT_EQ(bytes(), application);
   EXPECT_TRUE(sim.Requests(1).empty());
-  EXPECT_EQ(bar->currentMessage(), "");
+  EXPECT_EQ(told(), "");
 
   prompter.ExpectBox(question, talvero::Answer::Yes);
   Dialog().DoPrint_Click();
   EXPECT_NE(bytes(), application);
-  EXPECT_EQ(bar->currentMessage(), "Printed to " + file);
+  EXPECT_EQ(told(), "Printed to " + file);
   if (tools) {
     EXPECT_EQ(title(), "Talvero - KV110c Feed (Node 1) - Parameters, Events, Active Program and Status");
   }

@@ -1,6 +1,9 @@
 // What the scope keeps of a capture: the two metafiles and the printed page,
 // each checked by our own reader and by tools that share no code with ours.
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QFile>
 #include <QPrinter>
@@ -33,13 +36,29 @@ class ScopeOutputTest : public ScopeTest {
  protected:
   void SetUp() override {
     ScopeTest::SetUp();
-    s->ProgramFolder = dir.path().toStdString();
+    s->MetafileFolder = dir.path().toStdString();
     s->UPD_Click(5);
     s->LPD_Click(7);
     Capture();
   }
   std::string Path(const std::string& name) { return dir.path().toStdString() + "/" + name; }
 };
+
+// Unless told otherwise the metafiles go into the working folder, where the
+// user's files go, never into the program's own folder.
+TEST_F(ScopeOutputTest, MetafilesGoIntoTheWorkingFolder) {
+  s->MetafileFolder.clear();
+  QTemporaryDir work;
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(work.path()));
+  s->Print2File_Click();  // at 14:05 on 9 December 2026
+  QDir::setCurrent(before);
+  for (const QString side : {"U", "L"}) {
+    const QString name = "/2612091405" + side + " KV110c Feed (Node 1).WMF";
+    EXPECT_TRUE(QFileInfo::exists(work.path() + name)) << name.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QCoreApplication::applicationDirPath() + name)) << "in the program's folder";
+  }
+}
 
 TEST_F(ScopeOutputTest, ExportWritesBothChartsAsPlaceableMetafiles) {
   s->Print2File_Click();  // at 14:05 on 9 December 2026
@@ -91,10 +110,10 @@ TEST_F(ScopeOutputTest, AChartOfAnyWidthIsWrittenWholeAtItsSizeInInches) {
   for (int width : {2560, 4000}) {
     s->resize(width, 1400);
     ASSERT_EQ(s->graph->width(), width);
-    s->ProgramFolder = Path(std::to_string(width));
-    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(s->ProgramFolder)));
+    s->MetafileFolder = Path(std::to_string(width));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(s->MetafileFolder)));
     s->Print2File_Click();
-    const auto f = ReadWmf(ReadBytes(s->ProgramFolder + "/2612091405U KV110c Feed (Node 1).WMF"));
+    const auto f = ReadWmf(ReadBytes(s->MetafileFolder + "/2612091405U KV110c Feed (Node 1).WMF"));
     ASSERT_EQ(f.error, "") << width;
     const int w = f.box[2], h = f.box[3];
     ASSERT_GT(w, 0);
@@ -134,8 +153,8 @@ TEST_F(ScopeOutputTest, ASecondExportInTheMinuteKeepsTheFirstAndNamesAreSafe) {
 }
 
 TEST_F(ScopeOutputTest, AnUnwritableFolderIsReportedWithThePath) {
-  s->ProgramFolder = dir.path().toStdString() + "/missing";
-  prompter.ExpectMessageContaining("Unable to write " + s->ProgramFolder + "/2612091405U", talvero::Answer::Ok);
+  s->MetafileFolder = dir.path().toStdString() + "/missing";
+  prompter.ExpectMessageContaining("Unable to write " + s->MetafileFolder + "/2612091405U", talvero::Answer::Ok);
   s->Print2File_Click();  // one box: the lower file is not tried
   EXPECT_EQ(prompter.Boxes().back().title, "KOVscope");
 }
@@ -284,7 +303,9 @@ TEST_F(ScopeOutputTest, APrintJobThatCannotStartIsReported) {
   const QString nowhere = dir.path() + "/missing/job.pdf";
   BrokenPrinter broken(nowhere);
   talvero::SetPrintTarget(&broken);
-  prompter.ExpectMessageContaining("Unable to print on " + nowhere.toStdString() + ": ", talvero::Answer::Ok);
+  prompter.ExpectMessage("Unable to print into " + nowhere.toStdString() + ": the folder " + dir.path().toStdString() +
+                             "/missing does not exist.",
+                         talvero::Answer::Ok, "KOVscope");
   s->Print2Printer_Click();
   talvero::SetPrintTarget(nullptr);
   EXPECT_EQ(s->graph->Title(), "Feedback Velocity (system-rev/sec)");

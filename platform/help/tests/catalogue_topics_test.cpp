@@ -108,6 +108,55 @@ TEST(CatalogueTopics, EveryParameterTopicCarriesItsNoteAndNoPicture) {
   EXPECT_GT(rows, 50);
 }
 
+// A step's topic names the marks of the operands it has, and no other: a
+// step with one operand never reads as if it had two.
+TEST(CatalogueTopics, EachStepTopicNamesOnlyTheOperandsItHas) {
+  const HelpFile help = BuiltHelp();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2((Bin() + "/KOVdata.KOV").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT id, ifnull(P1, ''), ifnull(P2, '') FROM Steps", -1, &st, nullptr), SQLITE_OK);
+  int fewer = 0;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    const int context = 1000 + sqlite3_column_int(st, 0);
+    const bool has[2] = {*sqlite3_column_text(st, 1) != 0, *sqlite3_column_text(st, 2) != 0};
+    fewer += !(has[0] && has[1]);
+    const talvero::HelpTopic* topic = help.Find(context);
+    ASSERT_NE(topic, nullptr) << context;
+    const struct {
+      const char* mark;
+      bool has;
+    } marks[] = {{"~1", has[0]}, {"~2", has[1]}};
+    for (const auto& m : marks)
+      EXPECT_EQ(topic->text.find(m.mark) != std::string::npos, m.has) << context << " " << m.mark << "\n" << topic->text;
+    const std::string said = has[0] && has[1] ? "~1 and ~2 stand for the operands."
+                             : has[0]         ? "~1 stands for the operand."
+                             : has[1]         ? "~2 stands for the operand."
+                                              : "Operands: none.";
+    EXPECT_NE(topic->text.find(said), std::string::npos) << context << "\n" << topic->text;
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  EXPECT_GT(fewer, 0);
+}
+
+// The index finds a topic for the words users type about printing, tuning
+// and a drive's memory, and for the start of such a word.
+TEST(HelpIndex, FindsPrintingTuningAndMemory) {
+  const HelpFile help = BuiltHelp();
+  const talvero::HelpSearch search(help);
+  const std::pair<const char*, const char*> cases[] = {
+      {"print", "Printing"},    {"Print Setup", "Printing"}, {"pdf", "Printing"},   {"metafile", "Printing"},
+      {"tuning", "Tuning"},     {"tun", "Tuning"},           {"gains", "Tuning"},   {"memory", "Drive Memory"},
+      {"mem", "Drive Memory"},  {"axis memory", "Drive Memory"},
+  };
+  for (const auto& [typed, title] : cases) {
+    const std::vector<talvero::HelpIndexEntry> topics = search.Topics(typed);
+    EXPECT_TRUE(std::any_of(topics.begin(), topics.end(), [&](const auto& t) { return t.title == title; }))
+        << "\"" << typed << "\" lists no topic " << title;
+  }
+}
+
 // The keyword list reads as words: a step or an event is listed by its name,
 // never by the drive text it is made from ("!~1=~2", "AT ~1 DO ~2").
 TEST(CatalogueTopics, KeywordsReadAsWords) {

@@ -44,6 +44,11 @@ class SetupPrinterTarget : public PrintTarget {
     return &printer;
   }
   QString File() const override { return SetupPrinter().outputFileName(); }
+  std::optional<QString> Printer() const override {
+    const QPrinter& p = SetupPrinter();
+    if (!p.outputFileName().isEmpty()) return std::nullopt;
+    return p.outputFormat() == QPrinter::NativeFormat ? p.printerName() : QString();
+  }
   void JobFailed() override {
     if (g_setupPrinter) g_setupPrinter = CopyOfSetup(*g_setupPrinter);
   }
@@ -105,6 +110,11 @@ PrintJob::PrintJob(const QString& title) {
     declined_ = true;
     return;
   }
+  // A job on a printer the service cannot take would start and vanish.
+  if (const std::optional<QString> printer = target.Printer()) {
+    failure_ = PrinterFailure(*printer, ThePrintService());
+    if (!failure_.empty()) return;
+  }
   printer_ = target.BeginJob(shared && !g_run->title_.isEmpty() ? g_run->title_ : title);
   if (!printer_) {
     failure_ = kNoPrinterText;
@@ -116,7 +126,9 @@ PrintJob::PrintJob(const QString& title) {
     const QString where = printer_->outputFileName().isEmpty() ? printer_->printerName() : printer_->outputFileName();
     // A printer without a name or a file is no printer at all.
     failure_ = where.isEmpty() ? std::string(kNoPrinterText)
-                               : "Unable to print on " + where.toStdString() + ": the print job could not start.";
+               : !printer_->outputFileName().isEmpty()
+                   ? PrintFileFailure(where)
+                   : "Unable to print on " + where.toStdString() + ": the print job could not start.";
     printer_ = nullptr;
     target.JobFailed();
     target.EndJob();

@@ -17,9 +17,11 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/clock/clock.h"
+#include "platform/ui/qt/print_failure.h"
 
 class QPrinter;
 
@@ -39,6 +41,9 @@ class PrintTarget {
   // The file the user chose to print into, which the jobs of one run share;
   // empty for a printer.
   virtual QString File() const { return {}; }
+  // The print service's printer the jobs go to, empty when none is chosen;
+  // nullopt when they do not go through the service (a file, a test's folder).
+  virtual std::optional<QString> Printer() const { return std::nullopt; }
 };
 
 // The process-wide target: the Print Setup printer unless a test installs another.
@@ -47,10 +52,6 @@ void SetPrintTarget(PrintTarget* target);  // nullptr restores the printer
 
 // The printer Print Setup sets up and the program prints on.
 QPrinter& SetupPrinter();
-
-// What the user is told when there is nothing to print on.
-inline constexpr const char* kNoPrinterText =
-    "Unable to print: no printer is set up. Choose one with File -> Print Setup...";
 
 // The question before a print replaces a file: "print.pdf already exists. Replace it?"
 std::string ReplaceFileQuestion(const QString& file);

@@ -154,16 +154,43 @@ std::optional<uint32_t> QtPrompter::PickColour(uint32_t initialRgb) {
   return uint32_t(c.red()) | (uint32_t(c.green()) << 8) | (uint32_t(c.blue()) << 16);
 }
 
+namespace {
+
+// The print asks before it replaces a file, when it prints (Print Setup only
+// names it), so the dialog's own question would be a second one. OK says
+// here, through the Prompter, what keeps the file from being written, and
+// lets the dialog check the rest with its file field out of the way.
+void CheckFileOnOk(QPrintDialog& dlg, QDialogButtonBox& box, QLineEdit& file) {
+  QObject::disconnect(&box, SIGNAL(accepted()), &dlg, nullptr);
+  QObject::connect(&box, &QDialogButtonBox::accepted, &dlg, [&dlg, &file]() {
+    const bool toFile = file.isEnabled();
+    if (toFile) {
+      if (const std::string why = FileUnwritableReason(file.text()); !why.empty()) {
+        ThePrompter().Message({"Unable to print into " + FromQ(file.text()) + ": " + why + ". Choose another file.",
+                               "Print Setup", Buttons::Ok, Icon::Exclamation, 0});
+        return;
+      }
+      file.setEnabled(false);
+    }
+    if (!QMetaObject::invokeMethod(&dlg, "_q_checkFields")) dlg.accept();
+    if (toFile) file.setEnabled(true);
+  });
+}
+
+}  // namespace
+
 bool QtPrompter::PrinterSetup() {
   QPrintDialog dlg(&SetupPrinter(), Parent());
   // The dialog sets the printer up; it prints nothing.
   dlg.setWindowTitle("Print Setup");
-  if (auto* box = dlg.findChild<QDialogButtonBox*>())
-    if (QPushButton* ok = box->button(QDialogButtonBox::Ok)) ok->setText("OK");
   // The file to print into starts in the working folder and stays what the
   // user last chose, for as long as the program runs.
   static QString fileChosen;
   auto* file = dlg.findChild<QLineEdit*>("filename");
+  if (auto* box = dlg.findChild<QDialogButtonBox*>()) {
+    if (QPushButton* ok = box->button(QDialogButtonBox::Ok)) ok->setText("OK");
+    if (file) CheckFileOnOk(dlg, *box, *file);
+  }
   if (file && SetupPrinter().outputFileName().isEmpty())
     file->setText(fileChosen.isEmpty() ? QDir::current().filePath("print.pdf") : fileChosen);
   if (dlg.exec() != QDialog::Accepted) return false;

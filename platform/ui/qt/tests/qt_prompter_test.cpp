@@ -254,9 +254,9 @@ TEST(QtPrompter, AFailedPrintLeavesThePrinterReadyForTheNextSetupAndJob) {
     {
       PrintJob job("first");
       EXPECT_FALSE(job);
-      EXPECT_EQ(job.Failure(), first.isEmpty() ? std::string(kNoPrinterText)
-                                               : "Unable to print on " + first.toStdString() +
-                                                     ": the print job could not start.");
+      EXPECT_EQ(job.Failure(), first.isEmpty() ? PrinterFailure("", ThePrintService())
+                                               : "Unable to print into " + first.toStdString() + ": the folder " +
+                                                     dir.path().toStdString() + "/missing/folder does not exist.");
     }
     const QString file = dir.path() + QString("/after-%1.pdf").arg(first.isEmpty() ? "none" : "broken");
     WhenPrintSetup(file);
@@ -273,6 +273,69 @@ TEST(QtPrompter, AFailedPrintLeavesThePrinterReadyForTheNextSetupAndJob) {
     EXPECT_TRUE(Tool("pdftotext", {file, "-"})->contains("after the failure"));
   }
   SetupPrinter().setOutputFileName("");
+}
+
+// Print Setup then Print into a file that is there, as a user does it (OK
+// clicked): one question whether to replace it, the print's, never the
+// dialog's own as well. A file that cannot be written is said at once,
+// through the Prompter, and the dialog stays open.
+TEST(QtPrompter, PrintSetupLeavesTheReplaceQuestionToThePrint) {
+  QTemporaryDir dir;
+  const QString there = dir.path() + "/there.pdf";
+  const std::string missing = dir.path().toStdString() + "/missing";
+  struct Case {
+    QString file;
+    std::string refused;  // the box at OK; empty: taken
+  } cases[] = {
+      {there, ""},
+      {QString::fromStdString(missing + "/print.pdf"),
+       "Unable to print into " + missing + "/print.pdf: the folder " + missing +
+           " does not exist. Choose another file."},
+  };
+  QtPrompter p;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    {
+      QFile old(there);
+      ASSERT_TRUE(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+    }
+    ScriptedPrompter asked;
+    if (!c.refused.empty()) asked.ExpectMessage(c.refused, Answer::Ok, "Print Setup");
+    // Any box of the toolkit's own, answered Yes as a user would.
+    int ownBoxes = 0;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&]() {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        ++ownBoxes;
+        box->button(box->button(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok)->click();
+      }
+    });
+    watch.start();
+    WhenModal([&](QWidget* w) {
+      auto* printers = w->findChild<QComboBox*>("printers");
+      auto* name = w->findChild<QLineEdit*>("filename");
+      ASSERT_NE(printers, nullptr);
+      ASSERT_NE(name, nullptr);
+      printers->setCurrentIndex(printers->findText("Print to File (PDF)"));
+      name->setText(c.file);
+      w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+      if (w->isVisible()) qobject_cast<QDialog*>(w)->reject();
+    });
+    EXPECT_EQ(p.PrinterSetup(), c.refused.empty());
+    EXPECT_EQ(asked.Failures(), std::vector<std::string>{});
+    if (c.refused.empty()) {
+      EXPECT_EQ(SetupPrinter().outputFileName(), there);
+      asked.ExpectMessage("there.pdf already exists. Replace it?", Answer::Yes, "Print");
+      PrintJob job("replacing");
+      ASSERT_TRUE(job) << job.Failure();
+      EXPECT_EQ(asked.Failures(), std::vector<std::string>{});
+    }
+    EXPECT_TRUE(asked.AllShown());
+    EXPECT_EQ(ownBoxes, 0);
+  }
+  SetupPrinter().setOutputFileName("");
+  SetupPrinter().setOutputFormat(QPrinter::NativeFormat);
 }
 
 // Jobs of one run into a file are pages of that file, in order; a job alone
