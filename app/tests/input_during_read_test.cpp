@@ -63,7 +63,14 @@ TEST_F(InputDuringReadTest, TheEStopsFurtherTriesLeaveTheWindowsInputLive) {
     win->Link.Retries = int16_t(retries);
     for (int n : {2, 4, 5}) sim.AddFault(FaultRule::Silent(n));
     sim.ClearLog();
+    // A second click during the first pass, as during the further tries, adds nothing.
+    pump = [this, done = false]() mutable {
+      if (done) return;
+      done = true;
+      ClickButton(win->BrakeAll);
+    };
     ClickButton(win->BrakeAll);
+    pump = nullptr;
     ASSERT_TRUE(Stopping());
     EXPECT_FALSE(win->Hold().Active()) << "no input waits for the further tries";
     ClickItem("#3");
