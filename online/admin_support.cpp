@@ -28,9 +28,10 @@ bool ConfirmOk(const std::string& text) {
          talvero::Answer::Ok;
 }
 
-bool ConfirmInitialise() {
-  return ConfirmOk("Are you really sure you want to initialize this axis ?") &&
-         ConfirmOk("ALL programs, parameters and events will be lost...there is NO UNDO!   Continue ?");
+bool ConfirmInitialise(int node) {
+  const std::string n = "node " + std::to_string(node);
+  return ConfirmOk("Are you really sure you want to initialize " + n + " ?") &&
+         ConfirmOk("ALL programs, parameters and events of " + n + " will be lost...there is NO UNDO!   Continue ?");
 }
 
 bool AcceptDriveText(const DriveText& text, const std::string& what, size_t maxBytes) {

@@ -26,8 +26,9 @@ void Inform(const std::string& text, const std::string& title = "Talvero");
 // OK and Cancel, question icon, Cancel preselected; true only on OK.
 bool ConfirmOk(const std::string& text);
 
-// The two confirmations before a drive is initialised; true when both got OK.
-bool ConfirmInitialise();
+// The two confirmations before the drive at node is initialised; true when
+// both got OK.
+bool ConfirmInitialise(int node);
 
 // Tells the user why typed text cannot go to a drive ("the drive name ...");
 // true when it can.

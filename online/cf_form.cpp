@@ -178,7 +178,7 @@ void CF_Form::DoSpec_Click() {
       Capture();
       break;
     case 'D':
-      if (!ConfirmInitialise()) return;
+      if (!ConfirmInitialise(node_)) return;
       win_.Link.Special(node_, "D");
       ConfigList.clear();
       done(QDialog::Rejected);

@@ -70,7 +70,7 @@ void AA_SetConfig(MainWin& w, int node) {
 
 void AA_DriveName(MainWin& w, int node) {
   if (ToldSilent(w, node)) return;
-  const std::optional<std::string> answer = talvero::ThePrompter().Input("Drive name?", "Talvero", "");
+  const std::optional<std::string> answer = talvero::ThePrompter().Input("Drive name for node " + std::to_string(node) + "?", "Talvero", "");
   if (!answer || answer->empty()) return;
   const DriveText name = ToDriveText(*answer, kMaxDriveTextBytes);
   if (!AcceptDriveText(name, "drive name", kMaxDriveTextBytes)) return;
@@ -87,7 +87,7 @@ void AA_Cal(MainWin& w, int node) {
 }
 
 void AA_Zap(MainWin& w, int node) {
-  if (ToldSilent(w, node) || !ConfirmInitialise()) return;
+  if (ToldSilent(w, node) || !ConfirmInitialise(node)) return;
   w.Link.Special(node, "D");
   w.Link.GoSleep(500);
   w.RefreshTree();
@@ -95,7 +95,8 @@ void AA_Zap(MainWin& w, int node) {
 
 void AA_KillUV(MainWin& w, int node) {
   if (ToldSilent(w, node)) return;
-  if (!ConfirmOk("ALL user variables will be lost...there is NO UNDO!   Continue ?")) return;
+  if (!ConfirmOk("ALL user variables of node " + std::to_string(node) +
+                 " will be lost...there is NO UNDO!   Continue ?")) return;
   mainwin::DriveRead read(w, node);
   read.Ask([&]() { w.Link.DelUVName(node, "*"); });
   Answered(read);

@@ -204,9 +204,9 @@ TEST_F(CfFormTest, SpecialFunctionsAskWhereThereIsNoUndo) {
     EXPECT_EQ(Sent(1), (std::vector<std::string>{"ZA", "ZB"}));
     EXPECT_TRUE(f.isVisible());
     f.Spec->setCurrentIndex(3);
-    prompter.ExpectMessage("Are you really sure you want to initialize this axis ?", Answer::Ok);
+    prompter.ExpectMessage("Are you really sure you want to initialize node 1 ?", Answer::Ok);
     prompter.ExpectMessage(
-        "ALL programs, parameters and events will be lost...there is NO UNDO!   Continue ?",
+        "ALL programs, parameters and events of node 1 will be lost...there is NO UNDO!   Continue ?",
         Answer::Cancel);
     f.DoSpec->click();
     EXPECT_TRUE(f.isVisible());
@@ -217,9 +217,9 @@ TEST_F(CfFormTest, SpecialFunctionsAskWhereThereIsNoUndo) {
   // D: confirmed, it closes the dialog with nothing to send and searches again.
   sim.ClearLog();
   clock.ClearSleeps();
-  prompter.ExpectMessage("Are you really sure you want to initialize this axis ?", Answer::Ok);
+  prompter.ExpectMessage("Are you really sure you want to initialize node 1 ?", Answer::Ok);
   prompter.ExpectMessage(
-      "ALL programs, parameters and events will be lost...there is NO UNDO!   Continue ?", Answer::Ok);
+      "ALL programs, parameters and events of node 1 will be lost...there is NO UNDO!   Continue ?", Answer::Ok);
   Configure([&](CF_Form& f) {
     EXPECT_EQ(f.Spec->currentIndex(), 3) << "the choice is kept between openings";
     f.DoSpec->click();

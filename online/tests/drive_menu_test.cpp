@@ -49,36 +49,36 @@ TEST_F(DriveMenuTest, EachCommandSendsExactlyItsRequests) {
        {"\x1C"}},
       {"initialise, second box cancelled", "AA_Zap", 1,
        [&] {
-         prompter.ExpectMessage("Are you really sure you want to initialize this axis ?", Answer::Ok);
+         prompter.ExpectMessage("Are you really sure you want to initialize node 1 ?", Answer::Ok);
          prompter.ExpectMessage(
-             "ALL programs, parameters and events will be lost...there is NO UNDO!   Continue ?",
+             "ALL programs, parameters and events of node 1 will be lost...there is NO UNDO!   Continue ?",
              Answer::Cancel);
        },
        {}},
       {"initialise", "AA_Zap", 1,
        [&] {
-         prompter.ExpectMessage("Are you really sure you want to initialize this axis ?", Answer::Ok);
+         prompter.ExpectMessage("Are you really sure you want to initialize node 1 ?", Answer::Ok);
          prompter.ExpectMessage(
-             "ALL programs, parameters and events will be lost...there is NO UNDO!   Continue ?",
+             "ALL programs, parameters and events of node 1 will be lost...there is NO UNDO!   Continue ?",
              Answer::Ok);
        },
        {"ZD"}, true},
       {"user variables, cancelled", "AA_KillUV", 1,
        [&] {
-         prompter.ExpectMessage("ALL user variables will be lost...there is NO UNDO!   Continue ?",
+         prompter.ExpectMessage("ALL user variables of node 1 will be lost...there is NO UNDO!   Continue ?",
                                 Answer::Cancel);
        },
        {}},
       {"user variables", "AA_KillUV", 1,
        [&] {
-         prompter.ExpectMessage("ALL user variables will be lost...there is NO UNDO!   Continue ?",
+         prompter.ExpectMessage("ALL user variables of node 1 will be lost...there is NO UNDO!   Continue ?",
                                 Answer::Ok);
        },
        {"v*"}},
-      {"name, cancelled", "AA_DriveName", 1, [&] { prompter.ExpectInput("Drive name?", std::nullopt); },
+      {"name, cancelled", "AA_DriveName", 1, [&] { prompter.ExpectInput("Drive name for node 1?", std::nullopt); },
        {}},
-      {"name, empty", "AA_DriveName", 1, [&] { prompter.ExpectInput("Drive name?", ""); }, {}},
-      {"name", "AA_DriveName", 1, [&] { prompter.ExpectInput("Drive name?", "MILL 2"); },
+      {"name, empty", "AA_DriveName", 1, [&] { prompter.ExpectInput("Drive name for node 1?", ""); }, {}},
+      {"name", "AA_DriveName", 1, [&] { prompter.ExpectInput("Drive name for node 1?", "MILL 2"); },
        {"\x1DMILL 2"}, true},
   };
   for (const Case& c : cases) {
@@ -130,9 +130,9 @@ TEST_F(DriveMenuTest, EachCommandSendsExactlyItsRequests) {
 
 TEST_F(DriveMenuTest, InitialiseWaitsHalfASecondBeforeTheSearch) {
   Click("#1");
-  prompter.ExpectMessage("Are you really sure you want to initialize this axis ?", Answer::Ok);
+  prompter.ExpectMessage("Are you really sure you want to initialize node 1 ?", Answer::Ok);
   prompter.ExpectMessage(
-      "ALL programs, parameters and events will be lost...there is NO UNDO!   Continue ?", Answer::Ok);
+      "ALL programs, parameters and events of node 1 will be lost...there is NO UNDO!   Continue ?", Answer::Ok);
   sim.ClearLog();
   clock.ClearSleeps();
   Choose("AA_Zap");
@@ -159,7 +159,7 @@ TEST_F(DriveMenuTest, DriveTextsAreShownAndSentAsWindows1252) {
   Choose("AA_Firm");
 
   // A name the drive can hold goes as its bytes; one it cannot is refused.
-  prompter.ExpectInput("Drive name?", "Z\xC3\xBCrich");  // ü is 0xFC
+  prompter.ExpectInput("Drive name for node 4?", "Z\xC3\xBCrich");  // ü is 0xFC
   sim.ClearLog();
   Choose("AA_DriveName");
   EXPECT_EQ(Sent(4).front(), "\x1DZ\xFCrich");
@@ -167,11 +167,11 @@ TEST_F(DriveMenuTest, DriveTextsAreShownAndSentAsWindows1252) {
 
   Click("#4");
   sim.ClearLog();
-  prompter.ExpectInput("Drive name?", "ARM \xE2\x9C\x93");
+  prompter.ExpectInput("Drive name for node 4?", "ARM \xE2\x9C\x93");
   prompter.ExpectMessage("The drive name holds a character that a drive cannot store. Nothing was sent.",
                          Answer::Ok);
   Choose("AA_DriveName");
-  prompter.ExpectInput("Drive name?", std::string(255, 'N'));
+  prompter.ExpectInput("Drive name for node 4?", std::string(255, 'N'));
   prompter.ExpectMessage(
       "The drive name is too long: a drive takes at most 254 characters. Nothing was sent.", Answer::Ok);
   Choose("AA_DriveName");

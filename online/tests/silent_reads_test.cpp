@@ -168,14 +168,14 @@ TEST_F(SilentReadsTest, ASilentDriveCostsOneFailedRequestAndTheViewSaysSo) {
        [&] {
          Click("#1");
          if (!known)
-           prompter.ExpectMessage("ALL user variables will be lost...there is NO UNDO!   Continue ?", Answer::Ok);
+           prompter.ExpectMessage("ALL user variables of node 1 will be lost...there is NO UNDO!   Continue ?", Answer::Ok);
          told();
        },
        [&] { win->Item("AA_KillUV")->trigger(); }, "v*", 8, box, notAnswering},
       {"drive name, and no search after it",
        [&] {
          Click("#1");
-         if (!known) prompter.ExpectInput("Drive name?", "MILL");
+         if (!known) prompter.ExpectInput("Drive name for node 1?", "MILL");
          told();
        },
        [&] { win->Item("AA_DriveName")->trigger(); }, "\x1DMILL", 8, box, notAnswering},
