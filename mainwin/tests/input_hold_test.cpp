@@ -72,6 +72,25 @@ TEST_F(HeldInputTest, HeldInputIsHandedOnOnlyOnceTheOutermostHoldIsDown) {
   EXPECT_EQ(clicked, (std::vector<std::string>{"first", "second"}));
 }
 
+// Input still to be handed on when a hold goes up between two of its events
+// (the tick's pass) was made before that hold: it holds it, as a move made
+// under it, so the pass ends before it sends anything.
+TEST_F(HeldInputTest, InputStillToBeHandedOnWhenAHoldGoesUpIsHeldByIt) {
+  {
+    const Scope read(hold);
+    QTest::mouseClick(first, Qt::LeftButton);
+    QTest::mouseClick(second, Qt::LeftButton);
+  }
+  {
+    const Scope pass(hold);
+    EXPECT_TRUE(hold.MovedSinceRaise());
+    RunLoop();
+    EXPECT_EQ(clicked, std::vector<std::string>{});
+  }
+  RunLoop();
+  EXPECT_EQ(clicked, (std::vector<std::string>{"first", "second"}));
+}
+
 // Handed on by what the window is then: a control hidden, greyed or gone
 // meanwhile takes nothing, and the rest goes on.
 TEST_F(HeldInputTest, AControlHiddenGreyedOrGoneMeanwhileTakesNothing) {
