@@ -20,7 +20,8 @@ class DriveMenuTest : public AdminWindowTest {
  protected:
   QPoint At(int node) {
     const QString text = QString::fromStdString(win->GetDriveNameByNode(node));
-    return win->Sys->visualItemRect(win->Sys->findItems(text, Qt::MatchExactly | Qt::MatchRecursive).value(0)).center();
+    QTreeWidgetItem* item = win->Sys->findItems(text, Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    return win->Sys->visualItemRect(item).center();
   }
   // Posted as the window system hands them on, at the given times.
   void PostButton(QEvent::Type type, Qt::MouseButton button, QPoint at, ulong time) {

@@ -168,7 +168,8 @@ TEST_F(SilentReadsTest, ASilentDriveCostsOneFailedRequestAndTheViewSaysSo) {
        [&] {
          Click("#1");
          if (!known)
-           prompter.ExpectMessage("ALL user variables of node 1 will be lost...there is NO UNDO!   Continue ?", Answer::Ok);
+           prompter.ExpectMessage("ALL user variables of node 1 will be lost...there is NO UNDO!   Continue ?",
+                                  Answer::Ok);
          told();
        },
        [&] { win->Item("AA_KillUV")->trigger(); }, "v*", 8, box, notAnswering},
