@@ -44,10 +44,26 @@ constexpr const char* kEndsRead = "talveroEndsRead";
 
 }  // namespace
 
+// A menu or a box runs its own loop, and the user made the rest of the held
+// input without seeing it.
+class InputHold::OpenWatch : public QObject {
+ public:
+  bool opened = false;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() != QEvent::Show || !watched->isWidgetType()) return false;
+    const auto* w = static_cast<QWidget*>(watched);
+    if (w->isWindow() && (w->windowType() == Qt::Popup || w->isModal())) opened = true;
+    return false;
+  }
+};
+
 InputHold::InputHold() = default;
 
 InputHold::~InputHold() {
   if (depth_ > 0 && qApp) qApp->removeEventFilter(this);
+  if (opened_ && qApp) qApp->removeEventFilter(opened_.get());
 }
 
 InputHold::Scope::Scope(InputHold& hold, QWidget* own) : hold_(hold) { hold_.Raise(own); }
@@ -56,7 +72,12 @@ InputHold::Scope::~Scope() { hold_.Lower(); }
 
 void InputHold::AlwaysPass(QWidget* w) { always_.emplace_back(w); }
 
-void InputHold::DropHeld() { held_.clear(); }
+void InputHold::DropHeld() {
+  held_.clear();
+  // What was still to be handed on came before the E-stop too.
+  replay_.clear();
+  EndReplay();
+}
 
 void InputHold::Interrupt() {
   if (depth_ > 0) interrupted_ = true;
@@ -94,6 +115,20 @@ void InputHold::Raise(QWidget* own) {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->isVisible()) shownBefore_.emplace_back(w);
   qApp->installEventFilter(this);
+  // Input still to be handed on was made before this hold: it holds it, as a
+  // move made under it. What the replayed event's own handler raises is not
+  // ended by input the user made after that event.
+  if (handing_ || replay_.empty()) return;
+  bool move = false;
+  for (Held& h : replay_) {
+    move = move || KindOf(h.event.get()) != Kind::Follow;
+    held_.push_back(std::move(h));
+  }
+  replay_.clear();
+  EndReplay();
+  if (!move) return;
+  ++movesSinceRaise_;
+  if (OnHeld) OnHeld();
 }
 
 void InputHold::Lower() {
@@ -104,40 +139,57 @@ void InputHold::Lower() {
 }
 
 void InputHold::Replay() {
+  if (held_.empty()) return;
+  if (!opened_) {
+    opened_ = std::make_unique<OpenWatch>();
+    qApp->installEventFilter(opened_.get());
+  }
+  for (Held& h : held_) replay_.push_back(std::move(h));
+  held_.clear();
   // In the order the user made them: a window manager that takes a press
   // for itself first may hand it on after the input that followed it.
-  std::vector<Held> held = std::exchange(held_, {});
-  uint64_t last = 0;
-  std::vector<std::pair<uint64_t, size_t>> order;
-  for (size_t i = 0; i < held.size(); ++i) {
-    if (held[i].event->isInputEvent()) last = static_cast<QInputEvent*>(held[i].event.get())->timestamp();
-    order.emplace_back(last, i);
-  }
-  std::stable_sort(order.begin(), order.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  // Queued, so each is handled from the event loop once the hold is down,
-  // by what the window is then: a control hidden or greyed meanwhile takes
-  // nothing.
-  for (const auto& [time, i] : order) {
-    Held& h = held[i];
+  std::stable_sort(replay_.begin(), replay_.end(), [](const Held& a, const Held& b) { return a.time < b.time; });
+  PostStep();
+}
+
+void InputHold::PostStep() {
+  if (stepPosted_ || replay_.empty()) return;
+  stepPosted_ = true;
+  QMetaObject::invokeMethod(this, [this]() { Step(); }, Qt::QueuedConnection);
+}
+
+void InputHold::Step() {
+  stepPosted_ = false;
+  // Inside the loop of an event being handled: the rest waits for it.
+  if (handing_) return;
+  while (!replay_.empty()) {
+    if (opened_ && opened_->opened) {
+      replay_.clear();
+      break;
+    }
+    Held h = std::move(replay_.front());
+    replay_.pop_front();
     QObject* target = h.target.data();
     if (!target) continue;
-    QMetaObject::invokeMethod(
-        qApp,
-        [target = h.target, event = std::shared_ptr<QEvent>(std::move(h.event))]() {
-          if (!target) return;
-          if (target->isWidgetType()) {
-            auto* w = static_cast<QWidget*>(target.data());
-            if (event->type() == QEvent::Close) {
-              w->close();
-              return;
-            }
-            if (!w->isVisible() || !w->isEnabled()) return;
-          }
-          QCoreApplication::sendEvent(target.data(), event.get());
-        },
-        Qt::QueuedConnection);
+    handing_ = true;
+    if (target->isWidgetType()) {
+      // By what the window is now: a control hidden or greyed meanwhile
+      // takes nothing.
+      auto* w = static_cast<QWidget*>(target);
+      if (h.event->type() == QEvent::Close) w->close();
+      else if (w->isVisible() && w->isEnabled()) QCoreApplication::sendEvent(w, h.event.get());
+    } else {
+      QCoreApplication::sendEvent(target, h.event.get());
+    }
+    handing_ = false;
   }
+  EndReplay();
+}
+
+void InputHold::EndReplay() {
+  if (!replay_.empty() || !opened_) return;
+  if (qApp) qApp->removeEventFilter(opened_.get());
+  opened_.reset();
 }
 
 bool InputHold::PassesWidget(const QWidget* w) const {
@@ -172,7 +224,8 @@ bool InputHold::eventFilter(QObject* watched, QEvent* e) {
   if (kind == Kind::Close && !(watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()))
     return false;
   if (Passes(watched)) return false;
-  held_.push_back({watched, std::unique_ptr<QEvent>(e->clone())});
+  if (e->isInputEvent()) lastTime_ = static_cast<QInputEvent*>(e)->timestamp();
+  held_.push_back({watched, std::unique_ptr<QEvent>(e->clone()), lastTime_});
   if (kind == Kind::Close) e->ignore();
   else e->accept();
   if (kind != Kind::Follow) {

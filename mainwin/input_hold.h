@@ -4,14 +4,18 @@
 // window repaints, but a click, key, wheel, menu choice or close aimed
 // anywhere but the read's own window is not handled there: it is held, the
 // holder is told (the read ends after the try on the line), and once the
-// outermost hold is down the held input is posted again in its order, so it
-// is handled from the event loop as if it had come after the read.
+// outermost hold is down the held input is handed on again in its order,
+// from the event loop, as if it had come after the read. Each event is handed
+// on only once the one before it is handled: none runs inside a menu or box
+// another opened, and once a menu or box has opened the rest is dropped, as
+// the user made it without seeing that menu or box.
 // Input to the read's own window, to a window that opened during the hold
 // (a box the read shows) and to the controls that always take input (the
 // E-stop) passes.
 #include <QObject>
 #include <QPointer>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -68,6 +72,9 @@ class InputHold : public QObject {
   bool Passes(QObject* target) const;
   bool PassesWidget(const QWidget* w) const;
   void Replay();
+  void PostStep();
+  void Step();
+  void EndReplay();
 
   int depth_ = 0;
   uint64_t movesSinceRaise_ = 0;
@@ -83,8 +90,17 @@ class InputHold : public QObject {
   struct Held {
     QPointer<QObject> target;
     std::unique_ptr<QEvent> event;
+    uint64_t time;  // when the user made it: an input event's own timestamp
   };
   std::vector<Held> held_;
+  uint64_t lastTime_ = 0;
+  // What is still to be handed on, oldest first.
+  std::deque<Held> replay_;
+  bool stepPosted_ = false;
+  bool handing_ = false;  // an event of the replay is being handled
+  // Sees a menu or box open while the replay runs.
+  class OpenWatch;
+  std::unique_ptr<OpenWatch> opened_;
 };
 
 }  // namespace mainwin

@@ -341,6 +341,8 @@ class MainWin : public QMainWindow {
   void ConnectCommands();
   // Sets the design-time items of one pop-up from the model and loads its targets.
   void ShowContextMenu(const QPoint& globalPos);
+  // False when the tree moved on since its menu opened.
+  bool MenuStillAims() const;
   void UnloadTargets(QMenu* menu);
   void CloseApp(int slot);
   bool RenameDriveProgram(std::string& name);
@@ -372,6 +374,8 @@ class MainWin : public QMainWindow {
   bool appsRead_ = false;
   bool endRequested_ = false;
   QMenu* shownMenu_ = nullptr;
+  // The node the tree's menu was opened on: its commands go there or nowhere.
+  std::string menuKey_;
   bool terminated_ = false;
   // Applications of OpenApps that exist but could not be opened this time:
   // they are kept for the next start.

@@ -49,23 +49,28 @@ void MainWin::ConnectContextMenus() {
         QAction* first = sub->actions().value(0);
         first->setProperty(kTargetItem, QString::fromStdString(item));
         connect(first, &QAction::triggered, this, [this, first, item]() {
-          if (first->data().canConvert<talvero::CopyTarget>() && CopyTargetHook)
+          if (MenuStillAims() && first->data().canConvert<talvero::CopyTarget>() && CopyTargetHook)
             CopyTargetHook(item, first->data().value<talvero::CopyTarget>());
         });
         continue;
       }
       auto it = own.find(name);
       if (it != own.end()) {
-        connect(a, &QAction::triggered, this, it->second);
+        connect(a, &QAction::triggered, this, [this, run = it->second]() {
+          if (MenuStillAims()) run();
+        });
       } else {
         connect(a, &QAction::triggered, this, [this, name]() {
-          if (MenuCommandHook) MenuCommandHook(name);
+          if (MenuStillAims() && MenuCommandHook) MenuCommandHook(name);
         });
       }
     }
     connect(m, &QMenu::aboutToHide, this, [this, m]() {
       // After the chosen entry's handler: the menu closes before it runs.
-      QTimer::singleShot(0, this, [this, m]() { UnloadTargets(m); });
+      QTimer::singleShot(0, this, [this, m]() {
+        UnloadTargets(m);
+        if (!shownMenu_) menuKey_.clear();
+      });
       if (shownMenu_ == m) shownMenu_ = nullptr;
     });
   }
@@ -89,6 +94,8 @@ void MainWin::UnloadTargets(QMenu* menu) {
 }
 
 QMenu* MainWin::ShownContextMenu() const { return shownMenu_; }
+
+bool MainWin::MenuStillAims() const { return menuKey_.empty() || menuKey_ == SelKey; }
 
 void MainWin::Sys_MouseDown(int Button, int /*Shift*/, int /*X*/, int /*Y*/) {
   if (Button != 2) return;
@@ -161,7 +168,7 @@ void MainWin::ShowContextMenu(const QPoint& globalPos) {
         entry->setObjectName(QString::fromStdString(array + std::to_string(i)));
         const std::string itemName = item.name;
         connect(entry, &QAction::triggered, this, [this, entry, itemName]() {
-          if (CopyTargetHook) CopyTargetHook(itemName, entry->data().value<talvero::CopyTarget>());
+          if (MenuStillAims() && CopyTargetHook) CopyTargetHook(itemName, entry->data().value<talvero::CopyTarget>());
         });
       }
       entry->setText(Caption(t.caption, true));
@@ -170,6 +177,7 @@ void MainWin::ShowContextMenu(const QPoint& globalPos) {
     }
   }
   shownMenu_ = menu;
+  menuKey_ = SelKey;
   menu->popup(globalPos);
 }
 

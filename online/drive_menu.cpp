@@ -74,7 +74,8 @@ void AA_SetConfig(MainWin& w, int node) {
 
 void AA_DriveName(MainWin& w, int node) {
   if (ToldSilent(w, node)) return;
-  const std::optional<std::string> answer = talvero::ThePrompter().Input("Drive name?", "Talvero", "");
+  const std::optional<std::string> answer =
+      talvero::ThePrompter().Input("Drive name for node " + std::to_string(node) + "?", "Talvero", "");
   if (!answer || answer->empty()) return;
   const DriveText name = ToDriveText(*answer, kMaxDriveTextBytes);
   if (!AcceptDriveText(name, "drive name", kMaxDriveTextBytes)) return;

@@ -1,8 +1,12 @@
 // The drive menu's administration commands against simulated drives.
 #include <gtest/gtest.h>
 
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTest>
 #include <algorithm>
 
+#include "mainwin/drive_read.h"
 #include "mainwin/qt_sys_tree.h"
 #include "online/tests/admin_fixture.h"
 
@@ -12,7 +16,35 @@ using talvero::Answer;
 using talvero::Buttons;
 using talvero::Icon;
 
-class DriveMenuTest : public AdminWindowTest {};
+class DriveMenuTest : public AdminWindowTest {
+ protected:
+  QPoint At(int node) {
+    const QString text = QString::fromStdString(win->GetDriveNameByNode(node));
+    QTreeWidgetItem* item = win->Sys->findItems(text, Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    return win->Sys->visualItemRect(item).center();
+  }
+  // Posted as the window system hands them on, at the given times.
+  void PostButton(QEvent::Type type, Qt::MouseButton button, QPoint at, ulong time) {
+    QWidget* port = win->Sys->viewport();
+    auto* e = new QMouseEvent(type, QPointF(at), QPointF(port->mapToGlobal(at)), button,
+                              type == QEvent::MouseButtonPress ? button : Qt::NoButton, Qt::NoModifier);
+    e->setTimestamp(time);
+    QCoreApplication::postEvent(port, e);
+  }
+  void PostKey(QEvent::Type type, Qt::Key key, ulong time) {
+    auto* e = new QKeyEvent(type, key, Qt::NoModifier);
+    e->setTimestamp(time);
+    QCoreApplication::postEvent(win->Sys, e);
+  }
+  void ChooseInMenu(const std::string& item) {
+    QMenu* menu = win->ShownContextMenu();
+    ASSERT_NE(menu, nullptr);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(win->Item(item)).center());
+  }
+  static void RunLoop() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  }
+};
 
 TEST_F(DriveMenuTest, EachCommandSendsExactlyItsRequests) {
   const std::string firmware4 = sim.Drive(4).FirmwareText();
@@ -83,10 +115,10 @@ TEST_F(DriveMenuTest, EachCommandSendsExactlyItsRequests) {
                                 Answer::Ok);
        },
        {"v*"}},
-      {"name, cancelled", "AA_DriveName", 1, [&] { prompter.ExpectInput("Drive name?", std::nullopt); },
+      {"name, cancelled", "AA_DriveName", 1, [&] { prompter.ExpectInput("Drive name for node 1?", std::nullopt); },
        {}},
-      {"name, empty", "AA_DriveName", 1, [&] { prompter.ExpectInput("Drive name?", ""); }, {}},
-      {"name", "AA_DriveName", 1, [&] { prompter.ExpectInput("Drive name?", "MILL 2"); },
+      {"name, empty", "AA_DriveName", 1, [&] { prompter.ExpectInput("Drive name for node 1?", ""); }, {}},
+      {"name", "AA_DriveName", 1, [&] { prompter.ExpectInput("Drive name for node 1?", "MILL 2"); },
        {"\x1DMILL 2"}, true},
   };
   for (const Case& c : cases) {
@@ -169,7 +201,7 @@ TEST_F(DriveMenuTest, DriveTextsAreShownAndSentAsWindows1252) {
   Choose("AA_Firm");
 
   // A name the drive can hold goes as its bytes; one it cannot is refused.
-  prompter.ExpectInput("Drive name?", "Z\xC3\xBCrich");  // ü is 0xFC
+  prompter.ExpectInput("Drive name for node 4?", "Z\xC3\xBCrich");  // ü is 0xFC
   sim.ClearLog();
   Choose("AA_DriveName");
   EXPECT_EQ(Sent(4).front(), "\x1DZ\xFCrich");
@@ -177,11 +209,11 @@ TEST_F(DriveMenuTest, DriveTextsAreShownAndSentAsWindows1252) {
 
   Click("#4");
   sim.ClearLog();
-  prompter.ExpectInput("Drive name?", "ARM \xE2\x9C\x93");
+  prompter.ExpectInput("Drive name for node 4?", "ARM \xE2\x9C\x93");
   prompter.ExpectMessage("The drive name holds a character that a drive cannot store. Nothing was sent.",
                          Answer::Ok);
   Choose("AA_DriveName");
-  prompter.ExpectInput("Drive name?", std::string(255, 'N'));
+  prompter.ExpectInput("Drive name for node 4?", std::string(255, 'N'));
   prompter.ExpectMessage(
       "The drive name is too long: a drive takes at most 254 characters. Nothing was sent.", Answer::Ok);
   Choose("AA_DriveName");
@@ -223,6 +255,69 @@ TEST_F(DriveMenuTest, OnlyADriveOnTheLineIsActedOnAndOtherItemsGoOn) {
   Choose("AA_MEM2FILE");
   Choose("AA_FILE2MEM");
   EXPECT_EQ(passedOn, (std::vector<std::string>{"AA_MEM2FILE", "AA_FILE2MEM"}));
+}
+
+// During a try to silent drive 4 the user right-clicks drive 1 and presses
+// Down twice: the menu opens on drive 1 once the read is over, the keys made
+// before it showed do not move the tree under it, and its command asks about
+// drive 1 by its node and goes there.
+TEST_F(DriveMenuTest, ARightClickHeldDuringAReadOpensItsDrivesMenuAndHeldKeysLeaveTheTree) {
+  win->show();
+  Click("#4");
+  sim.AddFault(talvero::sim::FaultRule::Silent(4));
+  const QPoint feed = At(1);
+  pump = [&, posted = false]() mutable {
+    if (posted) return;
+    posted = true;
+    PostButton(QEvent::MouseButtonPress, Qt::RightButton, feed, 100);
+    PostButton(QEvent::MouseButtonRelease, Qt::RightButton, feed, 110);
+    for (ulong t : {120, 140}) {
+      PostKey(QEvent::KeyPress, Qt::Key_Down, t);
+      PostKey(QEvent::KeyRelease, Qt::Key_Down, t + 5);
+    }
+  };
+  {
+    mainwin::DriveRead read(*win, 4);
+    EXPECT_FALSE(read.Ask([&] { win->Link.ValueOf(4, "VEL"); }));
+    EXPECT_TRUE(read.Ended()) << "the right-click ends the read";
+    EXPECT_EQ(win->ShownContextMenu(), nullptr) << "no menu inside the read";
+  }
+  pump = nullptr;
+  sim.ClearLog();
+  RunLoop();
+  ASSERT_NE(win->ShownContextMenu(), nullptr);
+  EXPECT_EQ(win->ShownContextMenu()->objectName(), "AAMenu");
+  EXPECT_EQ(win->Item("AA_Serial")->text(), "S/N : S1");
+  EXPECT_EQ(win->Sys->SelectedKey(), "#1") << "the held keys did not move the tree";
+  EXPECT_EQ(win->SelKey, "#1");
+  EXPECT_EQ(win->CurNode, 1);
+  EXPECT_TRUE(Sent(4).empty());
+
+  sim.ClearLog();
+  prompter.ExpectMessage("KV110c Feed (Node 1)\n\nALL user variables will be lost...there is NO UNDO!   Continue ?", Answer::Ok);
+  ChooseInMenu("AA_KillUV");
+  RunLoop();
+  EXPECT_EQ(Sent(1), std::vector<std::string>{"v*"});
+  EXPECT_TRUE(Sent(4).empty());
+  EXPECT_EQ(win->Sys->SelectedKey(), "#1");
+}
+
+// Should the tree move under an open menu all the same, the menu's commands
+// go nowhere: the drive it was opened on is no longer the one shown.
+TEST_F(DriveMenuTest, AMenuWhoseDriveIsNoLongerSelectedRunsNothing) {
+  win->show();
+  for (const char* item : {"AA_KillUV", "AA_Firm", "AA_DriveName"}) {
+    SCOPED_TRACE(item);
+    Click("#4");
+    QTest::mousePress(win->Sys->viewport(), Qt::RightButton, {}, At(1));
+    ASSERT_NE(win->ShownContextMenu(), nullptr);
+    Click("#4");
+    sim.ClearLog();
+    ChooseInMenu(item);
+    RunLoop();
+    EXPECT_TRUE(sim.Log().empty());
+    EXPECT_EQ(prompter.Boxes().size(), 0u);
+  }
 }
 
 }  // namespace

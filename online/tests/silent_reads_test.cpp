@@ -185,7 +185,7 @@ TEST_F(SilentReadsTest, ASilentDriveCostsOneFailedRequestAndTheViewSaysSo) {
       {"drive name, and no search after it",
        [&] {
          Click("#1");
-         if (!known) prompter.ExpectInput("Drive name?", "MILL");
+         if (!known) prompter.ExpectInput("Drive name for node 1?", "MILL");
          if (known) told();
        },
        [&] { win->Item("AA_DriveName")->trigger(); }, "\x1DMILL", 8, box, "", 1, false, {"The drive name MILL"}},
