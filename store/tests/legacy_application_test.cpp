@@ -578,6 +578,8 @@ TEST(LegacyConvertAsAUser, AFileTheUserMayNotReplaceIsRefusedBeforeAnythingIsWri
       {"write-protected", open + "/b.APP", 0, 0444, "it is write-protected"},
       {"a folder that takes no new file", closed + "/c.APP", kNobody, 0666,
        "the folder " + closed + " does not allow new files"},
+      {"write-protected in a folder that takes no new file", closed + "/e.APP", 0, 0444,
+       "the folder " + closed + " does not allow new files"},
       {"the user's own file in a sticky folder", sticky + "/d.APP", kNobody, 0644, ""},
   };
   for (const auto& c : cases) {
@@ -611,27 +613,34 @@ TEST(LegacyConvertAsAUser, AFileTheUserMayNotReplaceIsRefusedBeforeAnythingIsWri
 }
 
 // Our own application in a folder that takes no journal opens for viewing
-// only, and says why once; its edits are refused in words, not by SQLite.
+// only, and says why once; its edits are refused in words, not by SQLite,
+// and name the folder whatever the file's own permission.
 TEST(LegacyConvertAsAUser, AnApplicationInAFolderWithoutNewFilesOpensForViewingOnly) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can act as another user (nobody): run the tests as root";
   store_test::TempDir dir;
   const std::string closed = dir / "closed";
   std::filesystem::create_directory(closed);
-  const std::string path = closed + "/ours.APP";
-  {
-    Applic app;
-    ASSERT_TRUE(app.Create(path));
-    ASSERT_TRUE(app.AddPgm("P"));
+  for (const auto& [mode, name] : {std::pair{mode_t(0644), "writable"}, {mode_t(0444), "write-protected"}}) {
+    SCOPED_TRACE(name);
+    const std::string path = closed + "/" + name + ".APP";
+    {
+      Applic app;
+      ASSERT_TRUE(app.Create(path));
+      ASSERT_TRUE(app.AddPgm("P"));
+    }
+    ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+    ::chmod(path.c_str(), mode);
+    ::chmod(closed.c_str(), 0555);
+    const std::string got = AsNobody([&] {
+      Applic app;
+      if (auto s = app.AOpen(path); !s) return "can't open: " + s.error;
+      return std::string(app.ReadOnly() ? "read-only" : "read-write") + "|" + app.Database()->FolderRefusal() + "|" +
+             app.UpdatePgmStep(1, 0, "MA 1").error;
+    });
+    const std::string folder = "the folder " + closed + " does not allow new files";
+    EXPECT_EQ(got, "read-only|" + folder + "|" + folder + ", so the application can't be changed: " + path);
+    ::chmod(closed.c_str(), 0755);
   }
-  ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
-  ::chmod(closed.c_str(), 0555);
-  const std::string got = AsNobody([&] {
-    Applic app;
-    if (auto s = app.AOpen(path); !s) return "can't open: " + s.error;
-    return std::string(app.ReadOnly() ? "read-only" : "read-write") + "|" + app.Database()->FolderRefusal() + "|" +
-           app.UpdatePgmStep(1, 0, "MA 1").error;
-  });
-  EXPECT_EQ(got, "read-only|the folder " + closed + " does not allow new files|the application file is read-only: " + path);
 }
 
 }  // namespace
