@@ -27,8 +27,19 @@ Char Next(std::string_view s, std::size_t i) {
   return {cp, len, false};
 }
 
-bool Written(const Char& c) {
-  return c.bad || c.cp < 0x20 || c.cp == 0x7F || (c.cp >= 0x80 && c.cp < 0xA0) || c.cp == 0x2028 || c.cp == 0x2029;
+bool Control(const Char& c) { return !c.bad && (c.cp < 0x20 || c.cp == 0x7F || (c.cp >= 0x80 && c.cp < 0xA0)); }
+
+bool Written(const Char& c) { return c.bad || Control(c) || c.cp == 0x2028 || c.cp == 0x2029; }
+
+// Whether any character, or every one, passes test.
+template <class Test>
+bool Any(std::string_view s, Test test) {
+  for (std::size_t i = 0; i < s.size();) {
+    const Char c = Next(s, i);
+    if (test(c)) return true;
+    i += c.len;
+  }
+  return false;
 }
 
 }  // namespace
@@ -54,13 +65,12 @@ std::string Shown(std::string_view s) {
   return out;
 }
 
-bool HasControl(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();) {
-    const Char c = Next(s, i);
-    if (Written(c)) return true;
-    i += c.len;
-  }
-  return false;
+bool HasControl(std::string_view s) { return Any(s, Written); }
+
+bool HasControlCharacter(std::string_view s) { return Any(s, Control); }
+
+bool OnlyBlanksAndControls(std::string_view s) {
+  return !Any(s, [](const Char& c) { return c.cp != ' ' && !Control(c); });
 }
 
 }  // namespace rt

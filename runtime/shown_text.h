@@ -15,4 +15,10 @@ std::string Shown(std::string_view utf8);
 // Whether the text holds a character Shown writes out.
 bool HasControl(std::string_view utf8);
 
+// Whether the text holds a control character: C0, DEL or C1 (U+0080 to
+// U+009F, where the bytes Windows-1252 leaves undefined land).
+bool HasControlCharacter(std::string_view utf8);
+// Whether it holds nothing but blanks and control characters ("" too).
+bool OnlyBlanksAndControls(std::string_view utf8);
+
 }  // namespace rt

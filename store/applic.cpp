@@ -53,6 +53,8 @@ bool Applic::ReadOnly() const { return db_ && db_->ReadOnly(); }
 
 Status Applic::Writable() const {
   if (!db_ || !IsOpen()) return Status::Fail("the application is not open");
+  if (!db_->FolderRefusal().empty())
+    return Status::Fail(db_->FolderRefusal() + ", so the application can't be changed: " + path_);
   if (db_->ReadOnly()) return Status::Fail("the application file is read-only: " + path_);
   return Status::Ok();
 }

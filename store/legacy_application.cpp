@@ -50,6 +50,13 @@ std::string Listed(const std::vector<std::string>& names) {
   return out;
 }
 
+// A table's name in a sentence: one that is empty or blank would show as nothing.
+std::string TableName(const std::string& table, const char* before = "") {
+  if (table.find_first_not_of(' ') != std::string::npos) return Shown(table);
+  const std::string name = table.empty() ? "empty" : Count(table.size(), "blank", "blanks");
+  return before + ("whose name is " + name);
+}
+
 // "a, b and c".
 std::string Joined(const std::vector<std::string>& parts) {
   std::string out;
@@ -75,13 +82,7 @@ std::string Described(const char* field, std::string_view text) {
 }
 
 // A key that reads empty: blanks and control characters (a NUL) only.
-bool Nameless(std::string_view key) {
-  return std::all_of(key.begin(), key.end(), [](char c) { return c == ' ' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
-}
-
-bool HasControlByte(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
-}
+bool Nameless(std::string_view key) { return rt::OnlyBlanksAndControls(key); }
 
 // One sentence for the rows of one table whose key reads empty: "A parameter
 // of the axis X without a name is not converted (value 825)."
@@ -104,7 +105,11 @@ std::string TooLong(std::string_view text, int size) {
   return "is too long (" + std::to_string(n) + " characters, at most " + std::to_string(size) + ")";
 }
 
+// "3 of 6 rows read", or for a read past the count "13 rows read, 1 more than it holds".
 std::string RowsRead(const jet::Table& t) {
+  if (t.rows.size() > t.counted)
+    return Count(t.rows.size(), "row", "rows") + " read, " + std::to_string(t.rows.size() - t.counted) +
+           " more than it holds";
   return std::to_string(t.rows.size()) + " of " + Count(t.counted, "row", "rows") + " read";
 }
 
@@ -116,10 +121,59 @@ std::string Lost(const jet::Table& t) {
 }
 
 // A damaged table in the sentence that names them: the rows it gave to the
-// conversion of the rows it counts.
+// conversion of the rows it counts, and the rows read beyond that count.
 std::string DamagedEntry(const std::string& table, const jet::Table& t, uint64_t converted) {
-  return Shown(table) + " (" + std::to_string(converted) + " of " + Count(t.counted, "row", "rows") + " converted)";
+  std::string entry =
+      Shown(table) + " (" + std::to_string(converted) + " of " + Count(t.counted, "row", "rows") + " converted";
+  if (t.rows.size() > t.counted) entry += "; " + RowsRead(t);
+  return entry + ")";
 }
+
+// A table libmdb read with damage may give rows that are none of its own,
+// cracked from a damaged page. There a row whose key no such table holds or
+// that was read before, and every row past the rows the table counts, is
+// left out and named.
+class OwnRows {
+ public:
+  OwnRows(const std::string& table, const jet::Table& t) : table_(table), damaged_(!t.Whole()), holds_(t.counted) {}
+  // Whether the row goes on; impossible says why no such table holds its key.
+  bool Take(const std::string& key, const char* impossible, const std::string& described) {
+    if (!damaged_) return true;
+    std::string why = impossible ? impossible : "";
+    if (why.empty() && std::find(keys_.begin(), keys_.end(), key) != keys_.end()) why = "read twice";
+    if (why.empty() && keys_.size() == holds_) why = "beyond the " + Count(holds_, "row", "rows") + " it holds";
+    if (why.empty()) {
+      keys_.push_back(key);
+      return true;
+    }
+    auto group = std::find_if(doubtful_.begin(), doubtful_.end(), [&](const auto& g) { return g.first == why; });
+    if (group == doubtful_.end()) group = doubtful_.insert(doubtful_.end(), {why, {}});
+    group->second.push_back(described);
+    ++left_;
+    return false;
+  }
+  // One sentence for the rows left out, grouped by why.
+  void Say(std::vector<std::string>& skipped) const {
+    if (!left_) return;
+    std::string groups;
+    for (const auto& [why, rows] : doubtful_) groups += (groups.empty() ? "" : "; ") + Listed(rows) + " (" + why + ")";
+    const bool one = left_ == 1;
+    skipped.push_back("The damaged table " + Shown(table_) + " holds " + Count(holds_, "row", "rows") + "; " +
+                      Count(left_, "row", "rows") + " read from it" + (one ? " is" : " are") + " not converted, as " +
+                      (one ? "it can't be one of its own: " : "they can't be its own: ") + groups + ".");
+  }
+
+ private:
+  std::string table_;
+  bool damaged_;
+  uint64_t holds_;
+  std::vector<std::string> keys_;
+  std::vector<std::pair<std::string, std::vector<std::string>>> doubtful_;  // why, and the rows it holds for
+  size_t left_ = 0;
+};
+
+// A program holds its steps 0 to 255 and its settings on lines -4 to -2.
+bool ProgramLine(int32_t line) { return (line >= 0 && line <= 255) || (line >= -4 && line <= -2); }
 
 // Why an axis or a program is not converted ("" when it is), and whether
 // that sentence names its table already.
@@ -156,6 +210,7 @@ ListOutcome ReadList(jet::File& f, const char* listName, const jet::Table& list,
   ListOutcome done;
   std::vector<std::string> seen, beyond, nameless;
   const int nameSize = FieldSize(std::string_view(listName) == "Axis" ? AxisListDef() : ProgramListDef(), "Name");
+  OwnRows own(listName, list);
   for (const auto& row : list.rows) {
     const std::string& name = row[0];
     if (Nameless(name)) {
@@ -174,6 +229,10 @@ ListOutcome ReadList(jet::File& f, const char* listName, const jet::Table& list,
       continue;
     }
     seen.push_back(name);
+    if (!own.Take(name, nullptr, Shown(name))) {
+      leaveOut();
+      continue;
+    }
     if (out.size() == max) {
       beyond.push_back(Shown(name));
       leaveOut();
@@ -186,8 +245,9 @@ ListOutcome ReadList(jet::File& f, const char* listName, const jet::Table& list,
       continue;
     }
     if (Status s = dao::CheckName(table); !s) {
-      skipped.push_back(said + (HasControlByte(name) ? "its name holds a control character, which no name of ours can hold."
-                                                     : "its name can't be stored (" + s.error + ")."));
+      skipped.push_back(said + (rt::HasControlCharacter(name)
+                                    ? "its name holds a control character, which no name of ours can hold."
+                                    : "its name can't be stored (" + s.error + ")."));
       leaveOut();
       continue;
     }
@@ -209,6 +269,7 @@ ListOutcome ReadList(jet::File& f, const char* listName, const jet::Table& list,
   if (!beyond.empty())
     skipped.push_back("Beyond the " + std::to_string(max) + " " + kind +
                       " an application holds, these are not converted: " + Listed(beyond) + ".");
+  own.Say(skipped);
   return done;
 }
 
@@ -233,7 +294,7 @@ void NameTablesLeftOut(jet::File& f, const jet::Table& axisList, const ListOutco
   const auto add = [&](const std::string& one, const std::string& many, const std::string& table) {
     auto r = std::find_if(reasons.begin(), reasons.end(), [&](const Reason& x) { return x.one == one; });
     if (r == reasons.end()) r = reasons.insert(reasons.end(), Reason{one, many, {}});
-    r->tables.push_back(Shown(table) + " (" + RowsOf(f, table) + ")");
+    r->tables.push_back(TableName(table) + " (" + RowsOf(f, table) + ")");
   };
   const auto has = [](const std::vector<std::string>& v, const std::string& s) {
     return std::find(v.begin(), v.end(), s) != v.end();
@@ -271,7 +332,7 @@ std::string WithoutLists(const jet::File& f, const std::vector<std::string>& mis
     if (rt::SameText(table, "Axis") || rt::SameText(table, "Programs")) lists.push_back("the table " + Shown(table));
     else if (rt::SameText(table.substr(0, 5), "AXIS:")) axes.push_back(Shown(table));
     else if (rt::SameText(table.substr(0, 4), "PGM:")) pgms.push_back(Shown(table));
-    else others.push_back(Shown(table));
+    else others.push_back(TableName(table, "one "));
   }
   const bool damaged = !f.CatalogueDamage().empty();
   if (!damaged && lists.empty() && axes.empty() && pgms.empty())
@@ -281,7 +342,7 @@ std::string WithoutLists(const jet::File& f, const std::vector<std::string>& mis
                                          {&pgms, "program table", "program tables"},
                                          {&others, "other table", "other tables"}})
     if (!names->empty()) found.push_back(Count(names->size(), one, many) + " (" + Listed(*names) + ")");
-  std::string why = "it is damaged: its catalogue of tables ";
+  std::string why = "it is damaged: its list of tables ";
   if (damaged) why += "is damaged and ";
   why += (missing.size() == 1 ? "lacks the table " : "lacks the tables ") + Joined(missing);
   if (!found.empty()) why += ", but it lists " + Joined(found);
@@ -543,6 +604,7 @@ Result<LegacyApplication> ReadLegacyApplication(jet::File& f) {
       [&](const std::vector<std::string>& row, const std::string& table, LegacyAxis& a) -> FillEnd {
         if (std::string why = TooLong(row[1], familySize); !why.empty())
           return {"its family " + Cut(row[1]) + " " + why};
+        if (rt::HasControlCharacter(row[1])) return {"its family holds a control character: " + Shown(row[1])};
         auto t = f.Read(table, {"Name", "Value"});
         if (!t) return {t.error, true};
         if (std::string why = Lost(*t); !why.empty()) return {"its table " + Shown(table) + " " + why, true};
@@ -550,23 +612,27 @@ Result<LegacyApplication> ReadLegacyApplication(jet::File& f) {
         a.family = row[1];
         const std::string axis = "the axis " + Shown(a.name);
         std::vector<std::string> nameless;
+        OwnRows own(table, *t);
         for (auto& r : t->rows) {
           if (Nameless(r[0])) {
             nameless.push_back(Described("value", r[1]));
             continue;
           }
           std::string why;
-          if (HasControlByte(r[0])) why = "its name holds a control character";
+          if (rt::HasControlCharacter(r[0])) why = "its name holds a control character";
           else if (why = TooLong(r[0], paramSize); !why.empty()) why = "its name " + why;
           else if (why = TooLong(r[1], valueSize); !why.empty()) why = "its value " + why + ": " + Cut(r[1]);
+          else if (rt::HasControlCharacter(r[1])) why = "its value holds a control character: " + Shown(r[1]);
           if (!why.empty()) {
             app.skipped.push_back("The parameter " + Cut(r[0]) + " of " + axis + " is not converted: " + why +
-                                  (HasControlByte(r[0]) ? " (" + Described("value", r[1]) + ")." : "."));
+                                  (rt::HasControlCharacter(r[0]) ? " (" + Described("value", r[1]) + ")." : "."));
             continue;
           }
+          if (!own.Take(r[0], nullptr, Cut(r[0]))) continue;
           a.params.emplace_back(std::move(r[0]), std::move(r[1]));
         }
         SayNameless(app.skipped, "parameter", "parameters", axis, "name", nameless);
+        own.Say(app.skipped);
         if (!t->Whole()) damaged.push_back(DamagedEntry(table, *t, a.params.size()));
         return {};
       });
@@ -579,6 +645,7 @@ Result<LegacyApplication> ReadLegacyApplication(jet::File& f) {
         p.name = row[0];
         const std::string program = "the program " + Shown(p.name);
         std::vector<std::string> unnumbered;
+        OwnRows own(table, *t);
         for (auto& r : t->rows) {
           int32_t line = 0;
           const auto [end, ec] = std::from_chars(r[0].data(), r[0].data() + r[0].size(), line);
@@ -586,14 +653,20 @@ Result<LegacyApplication> ReadLegacyApplication(jet::File& f) {
             unnumbered.push_back(Described("text", r[1]));
             continue;
           }
-          if (std::string why = TooLong(r[1], textSize); !why.empty()) {
+          std::string why = TooLong(r[1], textSize);
+          if (!why.empty()) why += ": " + Cut(r[1]);
+          else if (rt::HasControlCharacter(r[1])) why = "holds a control character: " + Shown(r[1]);
+          if (!why.empty()) {
             app.skipped.push_back("Line " + std::to_string(line) + " of " + program + " is not converted: its text " +
-                                  why + ": " + Cut(r[1]) + ".");
+                                  why + ".");
             continue;
           }
+          const std::string number = "line " + std::to_string(line);
+          if (!own.Take(number, ProgramLine(line) ? nullptr : "no program has such a line", number)) continue;
           p.lines.emplace_back(line, std::move(r[1]));
         }
         SayNameless(app.skipped, "line", "lines", program, "line number", unnumbered);
+        own.Say(app.skipped);
         if (!t->Whole()) damaged.push_back(DamagedEntry(table, *t, p.lines.size()));
         return {};
       });
@@ -608,8 +681,8 @@ Result<LegacyApplication> ReadLegacyApplication(jet::File& f) {
     app.damaged = std::string(damaged.size() == 1 ? "Damaged table" : "Damaged tables") +
                   ", of which only the rows read whole are converted: " + Listed(damaged) + ".";
   if (!f.CatalogueDamage().empty())
-    app.damaged = "The file is damaged: its catalogue of tables is damaged, so tables it lost can't be converted or "
-                  "named." + (app.damaged.empty() ? "" : " " + app.damaged);
+    app.damaged = "The file is damaged: its list of tables is damaged, so tables missing from it can't be converted "
+                  "or named." + (app.damaged.empty() ? "" : " " + app.damaged);
   return R::Ok(std::move(app));
 }
 

@@ -31,8 +31,9 @@ struct LegacyApplication {
   std::vector<LegacyAxis> axes;
   std::vector<LegacyProgram> programs;
   std::vector<std::string> skipped;  // what was left out and why, one sentence each
-  // One sentence naming the tables libmdb read short, with the rows read of
-  // the rows each counts; "" when every table read whole.
+  // One sentence naming the tables libmdb read short or past their count,
+  // with the rows converted of the rows each counts (and the rows read where
+  // they are more); "" when every table read whole.
   std::string damaged;
   uint64_t rowsRead = 0;
 };

@@ -192,20 +192,22 @@ TEST_F(LegacyOpenTest, BadFilesGiveOneBoxEachAndLeaveNothingBehind) {
       {"cut.APP", good.substr(0, good.size() - 1000), "it is cut short (" + std::to_string(good.size() - 1000) +
                                                            " bytes, not a whole number of 2048-byte pages)"},
       {"damaged.APP", good.substr(0, 2048) + std::string(good.size() - 2048, '\xA5'),
-       "it is damaged (its catalogue of tables can't be read)"},
+       "it is damaged: the list of its tables can't be read, so nothing in it can be converted; the file is left as it "
+       "was"},
       {"locked.APP", jw::WriteJet3(LegacyTables(one), {"geheim", 0}), "it is protected by a database password"},
       {"secret.APP", jw::WriteJet3(LegacyTables(one), {"", 0x5EC2E7}), "it is encrypted"},
       {"later.accdb", jw::AceFile(), "it is a database of the later ACE format (.accdb), which Talvero does not read"},
       {"sample.APP", Bytes(TALVERO_NWIND), "it is a database but no application (it has no table Axis)"},
+      {"empty.APP", "", "it is empty"},
       {"deleted.APP", ProgramsRowDeleted(good),
-       "it is damaged: its catalogue of tables lacks the table Programs, but it lists the table Axis and 1 axis table "
+       "it is damaged: its list of tables lacks the table Programs, but it lists the table Axis and 1 axis table "
        "(AXIS:X); nothing is converted and the file is left as it was"},
       {"catalogue.APP", CatalogueZeroed(good),
-       "it is damaged: its catalogue of tables is damaged and lacks the tables Axis and Programs; nothing is "
+       "it is damaged: its list of tables is damaged and lacks the tables Axis and Programs; nothing is "
        "converted and the file is left as it was"},
   };
   for (const auto& c : cases) {
-    if (c.bytes.empty()) continue;  // no sample database on this machine
+    if (c.file == "sample.APP" && c.bytes.empty()) continue;  // no sample database on this machine
     const std::string path = base + "/" + c.file;
     Put(path, c.bytes);
     const QStringList before = Files();

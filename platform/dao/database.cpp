@@ -255,10 +255,12 @@ Result<std::unique_ptr<Database>> Database::Open(const std::string& path, bool r
   if (::stat(path.c_str(), &st) != 0) return FailOpen(nullptr, "can't open " + path + ": " + FileErrorText(errno));
   if (!S_ISREG(st.st_mode)) return FailOpen(nullptr, "can't open " + path + ": not a file");
   if (::access(path.c_str(), R_OK) != 0) return FailOpen(nullptr, "can't read " + path + ": " + FileErrorText(errno));
-  bool writable = !readOnly && ::access(path.c_str(), W_OK) == 0;
-  // SQLite writes its journal beside the file: without one every change fails.
-  const std::optional<std::string> folder = writable ? NewFileRefusal(path) : std::nullopt;
-  if (folder) writable = false;
+  // SQLite would take no bytes for a database without tables.
+  if (st.st_size == 0) return FailOpen(nullptr, "can't open " + path + ": it is empty");
+  // SQLite writes its journal beside the file: without one every change
+  // fails, whatever the file's own permission says.
+  const std::optional<std::string> folder = readOnly ? std::nullopt : NewFileRefusal(path);
+  const bool writable = !readOnly && !folder && ::access(path.c_str(), W_OK) == 0;
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY, nullptr);
   if (rc != SQLITE_OK) return FailOpen(db, "can't open " + path + ": " + ErrorText(db, rc));

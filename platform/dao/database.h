@@ -28,14 +28,15 @@ class Database {
   static Result<std::unique_ptr<Database>> Create(const std::string& path);
   // An existing file. A file that is write-protected, or in a folder that
   // takes no new file (so no journal either), opens read-only even when
-  // readOnly is false (ReadOnly() tells). A missing or unreadable file, or one
-  // that is not a database, gives the reason.
+  // readOnly is false (ReadOnly() tells). A missing, empty or unreadable file,
+  // or one that is not a database, gives the reason.
   static Result<std::unique_ptr<Database>> Open(const std::string& path, bool readOnly = false);
 
   const std::string& Path() const { return path_; }
   bool ReadOnly() const;
   // Why a file asked for writing opened read-only because of its folder
-  // ("the folder F does not allow new files"); "" otherwise.
+  // ("the folder F does not allow new files"), whatever the file's own
+  // permission; "" otherwise.
   const std::string& FolderRefusal() const { return folderRefusal_; }
   void Close();  // recordsets still open fail from here on
   bool IsOpen() const;

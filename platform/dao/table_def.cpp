@@ -1,5 +1,6 @@
 #include "platform/dao/table_def.h"
 
+#include "runtime/shown_text.h"
 #include "runtime/text.h"
 
 namespace talvero::dao {
@@ -16,8 +17,8 @@ Status CheckName(std::string_view name) {
   if (name.empty()) return Status::Fail("empty name");
   if (CharCount(name) > kMaxNameLength) return Status::Fail("name longer than 64 characters: " + std::string(name));
   if (name.front() == ' ') return Status::Fail("name begins with a blank: " + std::string(name));
+  if (rt::HasControlCharacter(name)) return Status::Fail("control character in name");
   for (unsigned char c : name) {
-    if (c < 32 || c == 127) return Status::Fail("control character in name");
     if (c == '.' || c == '!' || c == '`' || c == '[' || c == ']')
       return Status::Fail(std::string("character '") + char(c) + "' not allowed in name: " + std::string(name));
   }

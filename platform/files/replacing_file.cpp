@@ -92,8 +92,9 @@ std::optional<std::string> NewFileRefusal(const std::string& path) {
 std::optional<std::string> ReplaceRefusal(const std::string& path) {
   std::string final = path;
   if (auto why = FollowLinks(final)) return why;
-  if (auto why = Unwritable(final)) return why;
-  return FolderRefusal(final);
+  // A folder that takes no file is the reason, whatever the file's own permission.
+  if (auto why = FolderRefusal(final)) return why;
+  return Unwritable(final);
 }
 
 std::optional<std::string> ReplacingFile::CheckExpected() {
@@ -124,8 +125,8 @@ std::optional<std::string> ReplacingFile::Open() {
   final_ = target_;
   if (auto why = FollowLinks(final_)) return why;
   if (auto why = CheckExpected()) return why;
-  if (auto why = Unwritable(final_)) return why;
   if (auto why = FolderRefusal(final_)) return why;
+  if (auto why = Unwritable(final_)) return why;
   // A short name of its own, so a target of any legal length has a temporary beside it.
   std::string name = FolderPrefix(final_) + ".talvero-XXXXXX";
   const int fd = ::mkostemp(name.data(), O_CLOEXEC);

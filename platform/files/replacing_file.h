@@ -63,9 +63,9 @@ std::optional<std::string> NewFileRefusal(const std::string& path);
 
 // Why the file at path can't be replaced now, in words, before anything is
 // written: a target that is there but no regular file (a folder, a fifo, a
-// device), one this process may not write ("it is write-protected"), a
-// folder that takes no new file, and a sticky folder (as /tmp) where only the
-// file's owner may replace it. nullopt when it can.
+// device), a folder that takes no new file, a sticky folder (as /tmp) where
+// only the file's owner may replace it, and then one this process may not
+// write ("it is write-protected"). nullopt when it can.
 std::optional<std::string> ReplaceRefusal(const std::string& path);
 
 // The whole file in one go, as above.

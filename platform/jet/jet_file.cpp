@@ -25,6 +25,10 @@ namespace {
 
 constexpr uint64_t kMaxFileBytes = uint64_t(1) << 30;  // the format's own limit
 
+// A file whose list of tables is lost: what it means for the user.
+constexpr const char* kListLost =
+    "it is damaged: the list of its tables can't be read, so nothing in it can be converted; the file is left as it was";
+
 MdbHandle* H(void* p) { return static_cast<MdbHandle*>(p); }
 
 // The header page hides its settings under a fixed RC4 key.
@@ -154,17 +158,19 @@ dao::Result<Table> ReadEntry(MdbHandle* mdb, MdbCatalogEntry* entry, const std::
                              const std::string& label, const std::vector<std::string>& columns) {
   using R = dao::Result<Table>;
   const std::string table = "the table " + label;
+  // What the user can act on; where the reader lost its way is no help there.
+  const auto unreadable = [&] { return R::Fail(table + " is damaged (none of its rows can be read)"); };
   WarningCatch warnings;
   MdbTableDef* def = mdb_read_table(entry);
-  if (!def) return R::Fail(table + " is damaged (its definition can't be read)");
+  if (!def) return unreadable();
   struct Free {
     MdbTableDef* d;
     ~Free() { mdb_free_tabledef(d); }
   } freeDef{def};
-  if (!mdb_read_columns(def)) return R::Fail(table + " is damaged (its fields can't be read)");
+  if (!mdb_read_columns(def)) return unreadable();
 
   // libmdb keeps an empty map as no map at all, and reads through it.
-  if (!def->usage_map || def->map_sz < 5) return R::Fail(table + " is damaged (its page map is missing)");
+  if (!def->usage_map || def->map_sz < 5) return unreadable();
   // Rows on pages past the end would be lost without a word; a page of
   // another kind or table is skipped by libmdb, and its rows with it.
   Table out;
@@ -174,8 +180,7 @@ dao::Result<Table> ReadEntry(MdbHandle* mdb, MdbCatalogEntry* entry, const std::
   for (gint32 pg = 0, steps = 0; steps <= gint32(pages); ++steps) {
     pg = mdb_map_find_next(mdb, def->usage_map, unsigned(def->map_sz), guint32(pg));
     if (pg <= 0) break;
-    if (uint64_t(pg) >= pages)
-      return R::Fail(table + " is damaged (it names page " + std::to_string(pg) + ", past the end of the file)");
+    if (uint64_t(pg) >= pages) return unreadable();
     const unsigned char* page = b + size_t(pg) * pageSize;
     if (page[0] != MDB_PAGE_DATA || Le32(page + 4) != entry->table_pg)
       out.damage.push_back("its page map names page " + std::to_string(pg) + ", which is no data page of it");
@@ -279,7 +284,7 @@ dao::Result<std::unique_ptr<File>> File::FromBytes(std::string bytes) {
   if (std::string why = HeaderRefusal(kind, bytes); !why.empty()) return R::Fail(why);
 
   if (!CatalogueMapReadable(bytes, pageSize, kind == Kind::Jet3))
-    return R::Fail("it is damaged (the page map of its catalogue is missing)");
+    return R::Fail(kListLost);
   std::unique_ptr<File> f(new File);
   f->bytes_ = std::move(bytes);
   f->kind_ = kind;
@@ -293,7 +298,7 @@ dao::Result<std::unique_ptr<File>> File::FromBytes(std::string bytes) {
     catalog = mdb_read_catalog(mdb, MDB_TABLE);
     f->catalogueDamage_ = warnings.Lines();
   }
-  if (!catalog) return R::Fail("it is damaged (its catalogue of tables can't be read)");
+  if (!catalog) return R::Fail(kListLost);
   std::vector<std::string> spelled;
   {
     WarningCatch again;  // the catalogue's damage, told above already
@@ -308,21 +313,24 @@ dao::Result<std::unique_ptr<File>> File::FromBytes(std::string bytes) {
   return R::Ok(std::move(f));
 }
 
+size_t File::IndexOf(std::string_view name) const {
+  // Two names that differ in case only are two tables: the exact one first.
+  for (size_t i = 0; i < tables_.size(); ++i)
+    if (tables_[i] == name) return i;
+  for (size_t i = 0; i < tables_.size(); ++i)
+    if (rt::SameText(tables_[i], name)) return i;
+  return tables_.size();
+}
+
 std::string File::FindTable(std::string_view name) const {
-  for (const std::string& t : tables_)
-    if (t == name) return t;
-  for (const std::string& t : tables_)
-    if (rt::SameText(t, name)) return t;
-  return {};
+  const size_t at = IndexOf(name);
+  return at < tables_.size() ? tables_[at] : std::string();
 }
 
 dao::Result<Table> File::Read(std::string_view name, const std::vector<std::string>& columns) {
-  // Two names that differ in case only are two tables: the exact one first.
-  const std::string spelled = FindTable(name);
-  size_t at = 0;
-  while (at < tables_.size() && tables_[at] != spelled) ++at;
-  if (spelled.empty() || at == tables_.size())
-    return dao::Result<Table>::Fail("the table " + rt::Shown(name) + " is missing");
+  // By place, not by name: a table may be named "".
+  const size_t at = IndexOf(name);
+  if (at == tables_.size()) return dao::Result<Table>::Fail("the table " + rt::Shown(name) + " is missing");
   auto t = ReadEntry(H(mdb_), static_cast<MdbCatalogEntry*>(entries_[at]), bytes_, rt::Shown(name), columns);
   if (t) rowsRead_ += t->rows.size();
   return t;

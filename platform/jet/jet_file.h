@@ -28,7 +28,9 @@ struct Table {
   // is no data page of this table, libmdb's own warnings. Each row read is
   // whole; rows of a damaged page are left out.
   std::vector<std::string> damage;
-  bool Whole() const { return damage.empty() && rows.size() >= counted; }
+  // More rows than counted are damage too: libmdb cracks rows out of a page
+  // whose row count was raised.
+  bool Whole() const { return damage.empty() && rows.size() == counted; }
 };
 
 class File {
@@ -60,6 +62,8 @@ class File {
 
  private:
   File() = default;
+  // Where name is in tables_, as FindTable finds it; tables_.size() when nowhere.
+  size_t IndexOf(std::string_view name) const;
   std::string bytes_;
   void* mdb_ = nullptr;  // MdbHandle
   Kind kind_ = Kind::NotJet;

@@ -51,7 +51,7 @@ std::string DescribePortFailure(const PortFailure& f) {
     case PortFailureReason::Other:
       break;
   }
-  return "Cannot open " + dev + ": " + f.errnoText;
+  return "Cannot open " + dev + ": " + f.detail;
 }
 
 }  // namespace talvero

@@ -13,13 +13,13 @@ enum class PortFailureReason {
   PermissionDenied,  // the user may not open it (not in the dialout group)
   Busy,              // another program holds the line
   NotASerialDevice,  // the path is no terminal device
-  Other,             // anything else; see errnoText
+  Other,             // anything else; see detail
 };
 
 struct PortFailure {
   PortFailureReason reason = PortFailureReason::None;
   std::string device;     // the path that was tried ("" when none could be mapped)
-  std::string errnoText;  // the system's own words, for Other
+  std::string detail;     // why, in our words, for Other
 
   bool ok() const { return reason == PortFailureReason::None; }
 };

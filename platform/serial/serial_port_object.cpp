@@ -8,9 +8,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <ctime>
 
+#include "platform/files/file_reason.h"
 #include "platform/serial/port_map.h"
 
 namespace talvero {
@@ -94,8 +94,8 @@ int32_t SerialPortObject::OpenDevice(const std::string& path) {
   Close();
   gone_ = false;
   device_ = path;
-  auto fail = [&](int err) {
-    failure_ = {ReasonOfOpenErrno(err), path, std::strerror(err)};
+  auto fail = [&](int err, std::string detail = "") {
+    failure_ = {ReasonOfOpenErrno(err), path, detail.empty() ? FileErrorText(err) : detail};
     Close();
     return int32_t(-1);
   };
@@ -108,7 +108,9 @@ int32_t SerialPortObject::OpenDevice(const std::string& path) {
   if (flock(fd_, LOCK_EX | LOCK_NB) != 0) return fail(errno);
   if (ioctl(fd_, TIOCEXCL) != 0) return fail(errno);
   exclusive_ = true;
-  if (!ApplyLineSettings()) return fail(errno ? errno : EINVAL);
+  if (!ApplyLineSettings())
+    return fail(errno ? errno : EINVAL, "it does not take the line settings (" + std::to_string(baud_) + " baud, " +
+                                            std::to_string(dataBits_) + " data bits)");
   tcflush(fd_, TCIOFLUSH);
   bufferPos_ = bufferLen_ = 0;
   failure_ = {};

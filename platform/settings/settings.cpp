@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -67,7 +66,7 @@ Loaded ReadSafely(const std::string& path) {
       return out;
     }
     out.exists = true;
-    out.problem = std::string("can't be reached (") + std::strerror(errno) + ")";
+    out.problem = "can't be reached (" + FileErrorText(errno) + ")";
     return out;
   }
   out.exists = true;

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include <csignal>
 
@@ -252,7 +253,7 @@ TEST_F(LegacyApplicationTest, ACatalogueThatLostAListIsDamageNotNoApplication) {
   };
   std::string zeroed = LegacyFile(model);
   std::fill_n(zeroed.begin() + std::ptrdiff_t(jw::CataloguePages(zeroed).at(0) * jw::kJet3Page), jw::kJet3Page, '\0');
-  const std::string lacks = "it is damaged: its catalogue of tables lacks the table Programs, but it lists the table Axis, ";
+  const std::string lacks = "it is damaged: its list of tables lacks the table Programs, but it lists the table Axis, ";
   const std::string tables = "2 axis tables (AXIS:Fräse 2, AXIS:Maß) and 1 program table (PGM:Zyklus 1)";
   const std::string others = "2 axis tables (AXIS:Fräse 2, AXIS:Maß), 1 program table (PGM:Zyklus 1) and 1 other table (";
   const std::string kept = "; nothing is converted and the file is left as it was";
@@ -265,11 +266,11 @@ TEST_F(LegacyApplicationTest, ACatalogueThatLostAListIsDamageNotNoApplication) {
       {"the Programs name cut", renamed({{"Programs", "Program"}}), lacks + others + "Program)" + kept},
       {"a line end in the damaged name", renamed({{"Programs", "Pro\rgrams"}}), lacks + others + "Pro\\x0Dgrams)" + kept},
       {"both list rows deleted", deleted({0, 1}),
-       "it is damaged: its catalogue of tables lacks the tables Axis and Programs, but it lists " + tables + kept},
+       "it is damaged: its list of tables lacks the tables Axis and Programs, but it lists " + tables + kept},
       {"only the axis list", jw::WriteJet3({LegacyTables(model)[0]}),
-       "it is damaged: its catalogue of tables lacks the table Programs, but it lists the table Axis" + kept},
+       "it is damaged: its list of tables lacks the table Programs, but it lists the table Axis" + kept},
       {"the catalogue's page zeroed", zeroed,
-       "it is damaged: its catalogue of tables is damaged and lacks the tables Axis and Programs" + kept},
+       "it is damaged: its list of tables is damaged and lacks the tables Axis and Programs" + kept},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -346,6 +347,88 @@ TEST_F(LegacyApplicationTest, NamesAreToldAsSpelledWithControlCharactersWrittenO
   ExpectHolds(model);
 }
 
+// A control character in a value or a line's text, the five bytes that
+// Windows-1252 leaves undefined among them, is said as names with one are:
+// written out, with its axis or program, and the row left out. In a name the
+// undefined bytes count as control characters too.
+TEST_F(LegacyApplicationTest, ControlCharactersInValuesAndTextsAreSaid) {
+  using namespace std::string_literals;
+  LegacyApplication base;
+  base.axes = {{"A", "RHO", {{"KP", "1"}}}};
+  base.programs = {{"P", {{0, "MA 1"}}}};
+  using Change = std::function<void(LegacyApplication&)>;
+  const auto param = [](std::string name, std::string value) -> Change {
+    return [=](LegacyApplication& m) { m.axes[0].params.emplace_back(name, value); };
+  };
+  const auto line = [](int32_t number, std::string text) -> Change {
+    return [=](LegacyApplication& m) { m.programs[0].lines.emplace_back(number, text); };
+  };
+  const std::string axisLeft = "The table AXIS:A (1 row) is not converted: its axis is left out, as said above.";
+  const struct {
+    const char* what;
+    Change put;
+    std::vector<std::string> said;
+    Change kept = {};  // from base, what converts
+  } cases[] = {
+      {"a value with a line end", param("KI", "1\r2"),
+       {"The parameter KI of the axis A is not converted: its value holds a control character: 1\\x0D2."}},
+      {"a value with a NUL inside", param("KI", "2\0"s "5"),
+       {"The parameter KI of the axis A is not converted: its value holds a control character: 2\\x005."}},
+      {"a value of the undefined byte 0x81", param("KI", "\u0081"),
+       {"The parameter KI of the axis A is not converted: its value holds a control character: \\x81."}},
+      {"a parameter name with the undefined byte 0x9D", param("KX\u009D", "3"),
+       {"The parameter KX\\x9D of the axis A is not converted: its name holds a control character (value 3)."}},
+      {"a parameter name of the undefined byte 0x90 alone", param("\u0090", "4"),
+       {"A parameter of the axis A without a name is not converted (value 4)."}},
+      {"a family with a control character", [](LegacyApplication& m) { m.axes[0].family = "RH\x01"; },
+       {"The axis A is not converted: its family holds a control character: RH\\x01.", axisLeft},
+       [](LegacyApplication& m) { m.axes.clear(); }},
+      {"an axis name with the undefined byte 0x8D", [](LegacyApplication& m) { m.axes[0].name = "A\u008D"; },
+       {"The axis A\\x8D is not converted: its name holds a control character, which no name of ours can hold.",
+        "The table AXIS:A\\x8D (1 row) is not converted: its axis is left out, as said above."},
+       [](LegacyApplication& m) { m.axes.clear(); }},
+      {"a step text with a line end", line(1, "MA\r2"),
+       {"Line 1 of the program P is not converted: its text holds a control character: MA\\x0D2."}},
+      {"a description with the undefined byte 0x8F", line(-4, "Teil\u008F"),
+       {"Line -4 of the program P is not converted: its text holds a control character: Teil\\x8F."}},
+      {"a program name with the undefined byte 0x90", [](LegacyApplication& m) { m.programs[0].name = "P\u0090"; },
+       {"The program P\\x90 is not converted: its name holds a control character, which no name of ours can hold.",
+        "The table PGM:P\\x90 (1 row) is not converted: its program is left out, as said above."},
+       [](LegacyApplication& m) { m.programs.clear(); }},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LegacyApplication model = base;
+    c.put(model);
+    const LegacyApplication read = Convert(LegacyFile(model), "control" + std::to_string(++n) + ".APP");
+    EXPECT_EQ(read.skipped, c.said);
+    LegacyApplication kept = base;
+    if (c.kept) c.kept(kept);
+    EXPECT_EQ(Dump(applic), Dump(kept));
+  }
+}
+
+// A table whose name is empty or blank is named by that, not by nothing.
+TEST_F(LegacyApplicationTest, ATableWithAnEmptyNameSaysSo) {
+  LegacyApplication model;
+  model.axes = {{"A", "RHO", {{"KP", "1"}}}};
+  const auto with = [&](const std::vector<std::string>& names, bool lists) {
+    std::vector<jw::Table> tables = LegacyTables(model);
+    if (!lists) tables.erase(tables.begin(), tables.begin() + 2);
+    for (const std::string& name : names) tables.push_back({name, {{"Text", jw::Type::Text, 64}}, {{"x"}}});
+    return jw::WriteJet3(tables);
+  };
+  const std::string path = dir / "empty-names.APP";
+  Put(path, with({""}, false));
+  EXPECT_EQ(ReadLegacyApplication(path).error,
+            "it is damaged: its list of tables lacks the tables Axis and Programs, but it lists 1 axis table (AXIS:A) "
+            "and 1 other table (one whose name is empty); nothing is converted and the file is left as it was");
+  const LegacyApplication read = Convert(with({"", "  "}, true), "empty-named.APP");
+  EXPECT_EQ(read.skipped, std::vector<std::string>{"The tables whose name is empty (1 row), whose name is 2 blanks "
+                                                   "(1 row) are not converted: they belong to no axis or program."});
+}
+
 // A catalogue libmdb reads short loses the tables it lists last: the file is
 // told as damaged, and the programs whose tables it lost are named.
 TEST_F(LegacyApplicationTest, ACatalogueReadShortIsToldAsDamage) {
@@ -359,7 +442,7 @@ TEST_F(LegacyApplicationTest, ACatalogueReadShortIsToldAsDamage) {
   std::fill_n(bytes.begin() + std::ptrdiff_t(catalogue[1] * jw::kJet3Page), jw::kJet3Page, '\0');
   const LegacyApplication read = Convert(bytes);
   EXPECT_EQ(read.damaged,
-            "The file is damaged: its catalogue of tables is damaged, so tables it lost can't be converted or named.");
+            "The file is damaged: its list of tables is damaged, so tables missing from it can't be converted or named.");
   const size_t kept = read.programs.size();
   ASSERT_GT(kept, 0u);
   ASSERT_LT(kept, 60u);
@@ -369,6 +452,78 @@ TEST_F(LegacyApplicationTest, ACatalogueReadShortIsToldAsDamage) {
   EXPECT_EQ(read.skipped, missing);
   model.programs.resize(kept);
   ExpectHolds(model);
+}
+
+// A damaged table may give more rows than it holds: rows cracked out of a
+// page whose row count was raised, or a definition that counts too few. No
+// row past what the table holds is converted, each is named, and the count
+// sets the rows read against the rows the table holds.
+TEST_F(LegacyApplicationTest, RowsPastWhatATableHoldsAreNamedNotConverted) {
+  LegacyApplication model;
+  model.axes = {{"A", "RHO", {{"KP", "1"}, {"KI", "2"}, {"KD", "3"}}}};
+  model.programs = {FullProgram("P")};
+  using Damage = std::function<void(std::string&, const std::vector<jw::Table>&)>;
+  const auto raised = [](int by) -> Damage {
+    return [by](std::string& b, const std::vector<jw::Table>& t) {
+      char& rows = b[jw::Place(b, t, "PGM:P").dataPages.at(0) * jw::kJet3Page + 8];
+      rows = char(static_cast<unsigned char>(rows) + by);
+    };
+  };
+  const auto counting = [](const char* table, uint32_t n) -> Damage {
+    return [=](std::string& b, const std::vector<jw::Table>& t) {
+      const size_t at = jw::Place(b, t, table).definition * jw::kJet3Page + 12;
+      for (int k = 0; k < 4; ++k) b[at + size_t(k)] = char((n >> (8 * k)) & 0xFF);
+    };
+  };
+  const std::string one = "Damaged table, of which only the rows read whole are converted: ";
+  const struct {
+    const char* what;
+    Damage damage;
+    std::string damaged;
+    // What is left out; nullopt where the rows libmdb cracks out of the page
+    // are no one's to foresee: each sentence then names the program.
+    std::optional<std::vector<std::string>> said;
+    std::function<void(LegacyApplication&)> whole;
+  } cases[] = {
+      // No warning of libmdb: the rows read past the count are all that tells.
+      {"a full page's row count raised a little", raised(10),
+       one + "PGM:P (259 of 259 rows converted; 262 rows read, 3 more than it holds).", std::nullopt,
+       [](LegacyApplication&) {}},
+      {"a full page's row count raised further", raised(60),
+       one + "PGM:P (259 of 259 rows converted; 271 rows read, 12 more than it holds).", std::nullopt,
+       [](LegacyApplication&) {}},
+      {"a program's definition counting too few", counting("PGM:P", 250),
+       one + "PGM:P (250 of 250 rows converted; 259 rows read, 9 more than it holds).",
+       std::vector<std::string>{"The damaged table PGM:P holds 250 rows; 9 rows read from it are not converted, as "
+                                "they can't be its own: line 250, line 251, line 252, line 253, line 254, line 255, "
+                                "line -4, line -3, … (beyond the 250 rows it holds)."},
+       [](LegacyApplication& m) { m.programs[0].lines.resize(250); }},
+      {"an axis's definition counting too few", counting("AXIS:A", 2),
+       one + "AXIS:A (2 of 2 rows converted; 3 rows read, 1 more than it holds).",
+       std::vector<std::string>{"The damaged table AXIS:A holds 2 rows; 1 row read from it is not converted, as it "
+                                "can't be one of its own: KD (beyond the 2 rows it holds)."},
+       [](LegacyApplication& m) { m.axes[0].params.resize(2); }},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<jw::Table> tables = LegacyTables(model);
+    std::string bytes = jw::WriteJet3(tables);
+    c.damage(bytes, tables);
+    const LegacyApplication read = Convert(bytes, "over" + std::to_string(++n) + ".APP");
+    EXPECT_EQ(read.damaged, c.damaged);
+    if (c.said) {
+      EXPECT_EQ(read.skipped, *c.said);
+    } else {
+      EXPECT_FALSE(read.skipped.empty());
+      for (const std::string& line : read.skipped)
+        EXPECT_TRUE(line.find("program P ") != std::string::npos || line.find("table PGM:P ") != std::string::npos)
+            << line;
+    }
+    LegacyApplication whole = model;
+    c.whole(whole);
+    EXPECT_EQ(Dump(applic), Dump(whole));
+  }
 }
 
 TEST_F(LegacyApplicationTest, AFailedConversionChangesNothing) {
@@ -578,6 +733,8 @@ TEST(LegacyConvertAsAUser, AFileTheUserMayNotReplaceIsRefusedBeforeAnythingIsWri
       {"write-protected", open + "/b.APP", 0, 0444, "it is write-protected"},
       {"a folder that takes no new file", closed + "/c.APP", kNobody, 0666,
        "the folder " + closed + " does not allow new files"},
+      {"write-protected in a folder that takes no new file", closed + "/e.APP", 0, 0444,
+       "the folder " + closed + " does not allow new files"},
       {"the user's own file in a sticky folder", sticky + "/d.APP", kNobody, 0644, ""},
   };
   for (const auto& c : cases) {
@@ -611,27 +768,34 @@ TEST(LegacyConvertAsAUser, AFileTheUserMayNotReplaceIsRefusedBeforeAnythingIsWri
 }
 
 // Our own application in a folder that takes no journal opens for viewing
-// only, and says why once; its edits are refused in words, not by SQLite.
+// only, and says why once; its edits are refused in words, not by SQLite,
+// and name the folder whatever the file's own permission.
 TEST(LegacyConvertAsAUser, AnApplicationInAFolderWithoutNewFilesOpensForViewingOnly) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can act as another user (nobody): run the tests as root";
   store_test::TempDir dir;
   const std::string closed = dir / "closed";
   std::filesystem::create_directory(closed);
-  const std::string path = closed + "/ours.APP";
-  {
-    Applic app;
-    ASSERT_TRUE(app.Create(path));
-    ASSERT_TRUE(app.AddPgm("P"));
+  for (const auto& [mode, name] : {std::pair{mode_t(0644), "writable"}, {mode_t(0444), "write-protected"}}) {
+    SCOPED_TRACE(name);
+    const std::string path = closed + "/" + name + ".APP";
+    {
+      Applic app;
+      ASSERT_TRUE(app.Create(path));
+      ASSERT_TRUE(app.AddPgm("P"));
+    }
+    ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+    ::chmod(path.c_str(), mode);
+    ::chmod(closed.c_str(), 0555);
+    const std::string got = AsNobody([&] {
+      Applic app;
+      if (auto s = app.AOpen(path); !s) return "can't open: " + s.error;
+      return std::string(app.ReadOnly() ? "read-only" : "read-write") + "|" + app.Database()->FolderRefusal() + "|" +
+             app.UpdatePgmStep(1, 0, "MA 1").error;
+    });
+    const std::string folder = "the folder " + closed + " does not allow new files";
+    EXPECT_EQ(got, "read-only|" + folder + "|" + folder + ", so the application can't be changed: " + path);
+    ::chmod(closed.c_str(), 0755);
   }
-  ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
-  ::chmod(closed.c_str(), 0555);
-  const std::string got = AsNobody([&] {
-    Applic app;
-    if (auto s = app.AOpen(path); !s) return "can't open: " + s.error;
-    return std::string(app.ReadOnly() ? "read-only" : "read-write") + "|" + app.Database()->FolderRefusal() + "|" +
-           app.UpdatePgmStep(1, 0, "MA 1").error;
-  });
-  EXPECT_EQ(got, "read-only|the folder " + closed + " does not allow new files|the application file is read-only: " + path);
 }
 
 }  // namespace

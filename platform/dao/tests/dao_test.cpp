@@ -166,6 +166,7 @@ TEST_F(DaoTest, NamesThatCantBeStoredAreRefusedBeforeAnythingIsWritten) {
   auto db = NewDb();
   for (const std::string& bad : {std::string(), std::string(" lead"), std::string("a.b"), std::string("a!b"),
                                  std::string("a[b"), std::string("a]b"), std::string("a`b"), std::string("a\tb"),
+                                 std::string("a\x7F"), std::string("a\u0081b"), std::string("\u009D"),
                                  std::string(65, 'x'), std::string("sqlite_x")}) {
     EXPECT_FALSE(CheckName(bad)) << bad;
     EXPECT_FALSE(db->CreateTable({bad, {FieldDef::Long("Line")}})) << bad;
@@ -174,6 +175,7 @@ TEST_F(DaoTest, NamesThatCantBeStoredAreRefusedBeforeAnythingIsWritten) {
   }
   EXPECT_TRUE(CheckName(std::string(64, 'x')));
   EXPECT_TRUE(CheckName("AXIS:Axis 1 (left)"));
+  EXPECT_TRUE(CheckName("AXIS:Fräse Ä\u00A0\u0100"));  // beside the control characters, not among them
   EXPECT_EQ(db->TableNames(), std::vector<std::string>{"AXIS:X1"});
   EXPECT_EQ(db->GetTableDef("AXIS:X1")->fields.size(), 3u);
 }

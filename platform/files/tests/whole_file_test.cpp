@@ -242,6 +242,9 @@ TEST_F(WholeFileTest, AFileOrFolderTheUserMayNotWriteIsRefusedAndRootKeepsItsRig
        "the folder " + closed + " does not allow new files"},
       {"new in a closed folder", nobody, closed + "/new.RTF", 0, 0,
        "the folder " + closed + " does not allow new files"},
+      // The folder is what the user must change: the file's own permission comes after.
+      {"protected in a closed folder", nobody, closed + "/prot.RTF", 0444, 0,
+       "the folder " + closed + " does not allow new files"},
       // Refused before the bytes are written: the rename would fail only after them.
       {"another's writable file in a sticky folder", nobody, sticky + "/theirs.SNA", 0666, 0,
        "the folder " + sticky + " lets only the file's owner replace it"},

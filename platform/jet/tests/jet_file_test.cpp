@@ -239,11 +239,13 @@ TEST(JetFile, BadFilesSayWhy) {
     std::string bytes;
     std::string reason;
   } cases[] = {
-      {"no catalogue map", noCatalogueMap, "it is damaged (the page map of its catalogue is missing)"},
-      {"no page map", noMap, "the table Fräse 2 is damaged (its page map is missing)"},
+      {"no catalogue map", noCatalogueMap,
+       "it is damaged: the list of its tables can't be read, so nothing in it can be converted; the file is left as it "
+       "was"},
+      {"no page map", noMap, "the table Fräse 2 is damaged (none of its rows can be read)"},
       {"cut mid-page", good.substr(0, good.size() - 100), "it is cut short ("},
       {"cut at a page", good.substr(0, 6 * 2048), "it is damaged"},
-      {"pages past the end", pastEnd, "the table Fräse 2 is damaged (it names page 1048581, past the end"},
+      {"pages past the end", pastEnd, "the table Fräse 2 is damaged (none of its rows can be read)"},
       {"password", w::WriteJet3({Sample()}, {"geheim", 0}), "it is protected by a database password"},
       {"encrypted", w::WriteJet3({Sample()}, {"", 0x1234567}), "it is encrypted"},
       {"ace", w::AceFile(), "it is a database of the later ACE format (.accdb)"},

@@ -165,6 +165,42 @@ TEST(SerialPortObject, FailedOpensSayWhy) {
   rmdir(dir);
 }
 
+// A failure with no advice of its own is told in the program's words, never
+// in the C library's.
+TEST(SerialPortObject, AnOpenThatFailsSaysWhyInOurWords) {
+  Pty pty;
+  ASSERT_FALSE(pty.path().empty());
+  char dir[] = "/tmp/talvero_serial_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string base = dir, loop = base + "/loop", plain = base + "/plain";
+  ASSERT_EQ(symlink("loop", loop.c_str()), 0);
+  FILE* f = fopen(plain.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  fclose(f);
+  const struct {
+    std::string path;
+    int baud;
+    std::string told;
+  } cases[] = {
+      {loop, 19200, "Cannot open " + loop + ": its path has too many symbolic links"},
+      {plain + "/x", 19200, "Cannot open " + plain + "/x: a part of its path is not a folder"},
+      {base, 19200, "Cannot open " + base + ": it is a folder"},
+      {pty.path(), 12345, "Cannot open " + pty.path() + ": it does not take the line settings (12345 baud, 8 data bits)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    SerialPortObject port;
+    port.SetSpeed(c.baud);
+    EXPECT_LT(port.OpenDevice(c.path), 0);
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_EQ(port.LastFailure().reason, PortFailureReason::Other);
+    EXPECT_EQ(DescribePortFailure(port.LastFailure()), c.told);
+  }
+  unlink(loop.c_str());
+  unlink(plain.c_str());
+  rmdir(dir);
+}
+
 TEST(PortMap, EnvironmentBeatsTheResolverWhichBeatsTheDefaultDevice) {
   unsetenv("TALVERO_COM3");
   SetPortResolver(nullptr);

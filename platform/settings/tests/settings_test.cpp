@@ -182,6 +182,9 @@ TEST_F(Settings, OnlyARegularFileOfAtMostOneMebibyteIsRead) {
          fs::create_directories(dir_ / "elsewhere");
          fs::create_symlink(dir_ / "elsewhere", p);
        }, "is a folder"},
+      // The reason in the program's words, not the C library's.
+      {"link to itself", [](const std::string& p) { fs::create_symlink(fs::path(p).filename(), p); },
+       "can't be reached (its path has too many symbolic links)"},
       {"2 MiB file", [](const std::string& p) {
          std::ofstream(p, std::ios::binary) << "[Setup]\nCOM=5\n" << std::string(2 << 20, ';');
        }, "is larger than 1 MiB"},
