@@ -174,6 +174,7 @@ void ISP::SendString(const std::string& text) {
   const auto bytes = Outgoing(text);
   if (!bytes) return;
   TakeTurn();
+  if (handle_ <= 0) return;  // closed while it waited
   auto& port = Port();
   for (char c : *bytes) port.WriteByte(uint8_t(c));
   port.WriteByte(kCarriageReturn);

@@ -1,6 +1,7 @@
 // The line's turn: a probe holds the line until its reply is whole or its
 // time is up, its reply is taken without waiting, every write waits for it,
 // and every answer of a drive is told through the Answered hook.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,31 @@ TEST_F(LineTurn, EveryWriteWaitsForThePendingProbe) {
     EXPECT_GE(clock.NowMs() - t0, 750);
     EXPECT_GE(busyCalls, 750 / ISP::kLineTurnStepMs - 1);
     EXPECT_TRUE(quiet.Failures().empty());
+  }
+}
+
+// A write whose line closed while it waited for the probe writes nothing:
+// the line it was meant for is gone.
+TEST_F(LineTurn, AWriteWhoseLineClosedWhileItWaitedWritesNothing) {
+  struct Writer {
+    const char* what;
+    std::function<void(ISP&)> write;
+  };
+  const std::vector<Writer> writers = {
+      {"a bare packet", [](ISP& i) { i.SendPacket(kOther, "Q"); }},
+      {"text mode", [](ISP& i) { i.SendString("ver"); }},
+      {"line check", [](ISP& i) { i.CheckForNodalDrives(); }},
+  };
+  for (const Writer& w : writers) {
+    SCOPED_TRACE(w.what);
+    Fresh();
+    port->responder = nullptr;  // the probed drive is silent
+    isp->PostProbe(kProbed);
+    const size_t probeBytes = port->written.size();
+    isp->WhileLineBusy = [&]() { isp->ClosePort(); };
+    w.write(*isp);
+    EXPECT_EQ(port->written.size(), probeBytes);
+    EXPECT_TRUE(port->strings.empty());
   }
 }
 
