@@ -2,6 +2,7 @@
 // time is up, its reply is taken without waiting, every write waits for it,
 // and every answer of a drive is told through the Answered hook.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,18 @@ TEST_F(LineTurn, AWriteWhoseLineClosedWhileItWaitedWritesNothing) {
     EXPECT_EQ(port->written.size(), probeBytes);
     EXPECT_TRUE(port->strings.empty());
   }
+}
+
+// The probe's reply is the drive's status word, low byte first as every
+// status reply, left once for the node it answered.
+TEST_F(LineTurn, AnAnsweredProbeLeavesItsStatusWordOnce) {
+  port->responder = [](const Request& r) { return Frame(r.sequence, std::string("\x09\x80", 2)); };
+  isp->PostProbe(kProbed);
+  clock.Advance(5);
+  ASSERT_EQ(isp->ProbesAnswered(), std::vector<int>{kProbed});
+  EXPECT_EQ(isp->TakeProbeStatus(kOther), std::nullopt);
+  EXPECT_EQ(isp->TakeProbeStatus(kProbed), std::optional<uint16_t>(0x8009));
+  EXPECT_EQ(isp->TakeProbeStatus(kProbed), std::nullopt);
 }
 
 TEST_F(LineTurn, AProbeOfTheDrivePendingIsNotSentAgain) {
