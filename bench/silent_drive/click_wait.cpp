@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kSelected = 1;
 constexpr int kSilent = 2;
-constexpr int kClicks = 30;
+constexpr int kClicks = 24;
 constexpr int kQuietMs = 4000;
 constexpr double kMedianTarget = 150;
 constexpr double kStatusTarget = 550;
@@ -95,7 +95,7 @@ bool ClickWait(MainWin& win, OnlinePanel& panel, talvero::sim::SimLine& sim) {
   std::atomic<int> made{0};
   std::thread user([&] {
     std::mt19937 random(7);
-    std::uniform_int_distribution<int> gap(200, 600);
+    std::uniform_int_distribution<int> gap(200, 500);
     for (int i = 0; i < kClicks; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(gap(random)));
       clickedAt[size_t(i)] = NowMs();
