@@ -33,6 +33,9 @@ namespace {
 const char* const kState = "State";
 // How often a probe's reply is looked for: it is taken as soon as it is whole.
 constexpr int kProbeLookMs = 20;
+// Ticks fall due a few ms early or late: a due probe is not put off a whole
+// tick for that.
+constexpr int64_t kProbeEarlyMs = 100;
 }
 
 OnlinePanel::OnlinePanel(MainWin& win) : QObject(&win), win_(win) {
@@ -224,6 +227,7 @@ void OnlinePanel::TStat_Timer() {
   // click's view: one that falls due then skips.
   if (inTick_ || PopUpShowing() || win_.Hold().Active()) return;
   inTick_ = true;
+  const int64_t begun = talvero::TheClock().NowMs();
   // The user's input ends the tick's pass and is handled after it.
   mainwin::InputHold::Scope hold(win_.Hold());
   Pass pass(*this);
@@ -247,18 +251,26 @@ void OnlinePanel::TStat_Timer() {
   if (!passGivenUp_) WatchPass();
   if (!passGivenUp_ && !selectedBack) StatusBarPass(wasAnswering);
   probeStatus_.reset();
-  ProbeASilentDrive();
+  ProbeASilentDrive(begun);
   inTick_ = false;
 }
 
-void OnlinePanel::ProbeASilentDrive() {
+void OnlinePanel::ProbeASilentDrive(int64_t tickBegunMs) {
   // One probe on the line at a time: it holds the line until its reply is
   // whole or its time-out passed. The silent drives take turns.
   const std::vector<int> wanted = win_.Answers.TakeProbes();
-  if (!wanted.empty() && !win_.Link.ProbesPending()) {
-    const auto next = std::upper_bound(wanted.begin(), wanted.end(), lastProbed_);
-    lastProbed_ = next != wanted.end() ? *next : wanted.front();
-    win_.Link.PostProbe(lastProbed_);
+  // Not once the user's input ended the pass: the line is theirs first.
+  auto givenUp = [this]() { return passGivenUp_ || win_.Hold().MovedSinceRaise(); };
+  if (!wanted.empty() && tickBegunMs >= nextProbeMs_ && !win_.Link.ProbesPending() && !givenUp()) {
+    // A click made during the pass's last request is still queued: held
+    // now, it ends the pass too.
+    Yield();
+    if (!givenUp()) {
+      const auto next = std::upper_bound(wanted.begin(), wanted.end(), lastProbed_);
+      lastProbed_ = next != wanted.end() ? *next : wanted.front();
+      win_.Link.PostProbe(lastProbed_);
+      nextProbeMs_ = tickBegunMs + kProbeEveryMs - kProbeEarlyMs;
+    }
   }
   if (win_.Link.ProbesPending() && !collector_.isActive()) collector_.start();
 }

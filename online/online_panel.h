@@ -10,6 +10,7 @@
 #include <Qt>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ class OnlinePanel : public QObject {
 
   // ---- status timer and drive state
   void TStat_Timer();
+  // A probe of a silent drive holds the line up to a whole time-out: one
+  // every couple of seconds leaves the line free for most clicks.
+  static constexpr int64_t kProbeEveryMs = 2000;
   // A probe's reply is being looked for.
   bool Collecting() const { return collector_.isActive(); }
   void UpdateState();
@@ -228,9 +232,12 @@ class OnlinePanel : public QObject {
   int asked_ = 0;          // requests the tick has made so far
   bool passGivenUp_ = false;
   // Posts a probe to one of the silent drives the tick skipped, unless one
-  // holds the line.
-  void ProbeASilentDrive();
+  // holds the line, the last went out lately or the user's input ended the
+  // pass: the line is the user's first.
+  void ProbeASilentDrive(int64_t tickBegunMs);
   int lastProbed_ = 0;
+  // The tick that begins from then on may post a probe.
+  int64_t nextProbeMs_ = std::numeric_limits<int64_t>::min();
   // The status word a probe of the selected drive just brought back.
   std::optional<uint16_t> probeStatus_;
   // Takes a probe's reply as soon as it is whole: a drive that is back is

@@ -19,8 +19,9 @@
 // run; the menu that ended a read painted within one try and 0.3 s; nothing
 // sent after the first request that failed nor after the user's move.
 // Then run-control clicks during another drive's read (run_clicks.h), a drive
-// answering 50, 200, 600 and 740 ms late (late_answers.h) and the E-stop with
-// 5 of the 31 drives silent (estop_all.h). Over the whole run, no request may
+// answering 50, 200, 600 and 740 ms late (late_answers.h), clicks with a drive
+// known silent on a watch line (click_wait.h) and the E-stop with 5 of the 31
+// drives silent (estop_all.h). Over the whole run, no request may
 // go out while a reply is due (sim/line_turns.h). Prints the figures; exits
 // non-zero on a miss.
 //
@@ -28,7 +29,7 @@
 // N: seconds per case of the first part, 2 by default. --all adds the other
 // tree views', the online panel's and the drive menu's reads; --only runs,
 // after the first part, the entry points and later cases ("run controls",
-// "late answers", "E-stop") whose name holds TEXT. On a line of its own
+// "late answers", "click wait", "E-stop") whose name holds TEXT. On a line of its own
 // (--line) only the healthy case runs: the others need the simulator's faults.
 #include <QEventLoop>
 #include <QPixmap>
@@ -46,6 +47,7 @@
 
 #include "app/subsystems.h"
 #include "bench/silent_drive/bench_loop.h"
+#include "bench/silent_drive/click_wait.h"
 #include "bench/silent_drive/entry_points.h"
 #include "bench/silent_drive/entry_runner.h"
 #include "bench/silent_drive/estop_all.h"
@@ -216,6 +218,11 @@ int main(int argc, char** argv) {
          return silentbench::RunClicks(*win, sim);
        }},
       {"late answers", [&] { return silentbench::LateAnswers(*win, sim, {50, 200, 600, 740}, {200, 740}); }},
+      {"click wait",
+       [&] {
+         win->Link.Retries = 8;
+         return silentbench::ClickWait(*win, *panel, sim);
+       }},
       {"E-stop",
        [&] {
          // Two tries, not eight: the longest stall is one try whatever their number.

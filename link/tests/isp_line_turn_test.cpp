@@ -1,6 +1,8 @@
 // The line's turn: a probe holds the line until its reply is whole or its
 // time is up, its reply is taken without waiting, every write waits for it,
 // and every answer of a drive is told through the Answered hook.
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -182,6 +184,43 @@ TEST_F(LineTurn, EveryWriteWaitsForThePendingProbe) {
     EXPECT_GE(busyCalls, 750 / ISP::kLineTurnStepMs - 1);
     EXPECT_TRUE(quiet.Failures().empty());
   }
+}
+
+// A write whose line closed while it waited for the probe writes nothing:
+// the line it was meant for is gone.
+TEST_F(LineTurn, AWriteWhoseLineClosedWhileItWaitedWritesNothing) {
+  struct Writer {
+    const char* what;
+    std::function<void(ISP&)> write;
+  };
+  const std::vector<Writer> writers = {
+      {"a bare packet", [](ISP& i) { i.SendPacket(kOther, "Q"); }},
+      {"text mode", [](ISP& i) { i.SendString("ver"); }},
+      {"line check", [](ISP& i) { i.CheckForNodalDrives(); }},
+  };
+  for (const Writer& w : writers) {
+    SCOPED_TRACE(w.what);
+    Fresh();
+    port->responder = nullptr;  // the probed drive is silent
+    isp->PostProbe(kProbed);
+    const size_t probeBytes = port->written.size();
+    isp->WhileLineBusy = [&]() { isp->ClosePort(); };
+    w.write(*isp);
+    EXPECT_EQ(port->written.size(), probeBytes);
+    EXPECT_TRUE(port->strings.empty());
+  }
+}
+
+// The probe's reply is the drive's status word, low byte first as every
+// status reply, left once for the node it answered.
+TEST_F(LineTurn, AnAnsweredProbeLeavesItsStatusWordOnce) {
+  port->responder = [](const Request& r) { return Frame(r.sequence, std::string("\x09\x80", 2)); };
+  isp->PostProbe(kProbed);
+  clock.Advance(5);
+  ASSERT_EQ(isp->ProbesAnswered(), std::vector<int>{kProbed});
+  EXPECT_EQ(isp->TakeProbeStatus(kOther), std::nullopt);
+  EXPECT_EQ(isp->TakeProbeStatus(kProbed), std::optional<uint16_t>(0x8009));
+  EXPECT_EQ(isp->TakeProbeStatus(kProbed), std::nullopt);
 }
 
 TEST_F(LineTurn, AProbeOfTheDrivePendingIsNotSentAgain) {

@@ -268,10 +268,11 @@ TEST_F(SilentReadsTest, AReadThatFailsPartWayShowsNothingItReadAndFillsWhenTheDr
   panel->TStat_Timer();
   EXPECT_EQ(Sent(), std::vector<std::string>{"1:Q"});
   EXPECT_EQ(Variables(), "Node 1 does not answer.");
-  // It answers the next probe, once the unanswered one has had its time on
-  // the line; the tick after it fills the tab by itself.
+  // It answers the next probe, due once the unanswered one has had its time
+  // on the line and the probes' pace allows; the tick after it fills the tab
+  // by itself.
   sim.ClearFaults();
-  clock.Advance(win->Link.FirstByteTimeout);
+  clock.Advance(OnlinePanel::kProbeEveryMs);
   panel->TStat_Timer();
   EXPECT_EQ(Variables(), "Node 1 does not answer.");
   panel->TStat_Timer();
@@ -283,6 +284,7 @@ TEST_F(SilentReadsTest, AReadThatFailsPartWayShowsNothingItReadAndFillsWhenTheDr
   Click("#1");
   sim.ClearFaults();
   sim.ClearLog();
+  clock.Advance(OnlinePanel::kProbeEveryMs);
   panel->TStat_Timer();
   panel->TStat_Timer();
   EXPECT_FALSE(win->Answers.Silent(1));
@@ -367,6 +369,7 @@ TEST_F(SilentReadsTest, AProbeAnsweredLateShowsTheDriveBackAndTheLineWaitsForIt)
     OnTab(kGeneral);
     sim.AddFault(FaultRule::Silent(1));
     panel->TStat_Timer();  // its first silence
+    clock.Advance(OnlinePanel::kProbeEveryMs);
     panel->TStat_Timer();  // known silent: a probe goes out
     ASSERT_TRUE(win->Answers.Silent(1));
     ASSERT_TRUE(panel->Collecting());
@@ -378,6 +381,7 @@ TEST_F(SilentReadsTest, AProbeAnsweredLateShowsTheDriveBackAndTheLineWaitsForIt)
     QTest::qWait(50);
     ASSERT_FALSE(panel->Collecting()) << "an unanswered probe is looked for until its time-out only";
     sim.AddFault(FaultRule::Delayed(1, c.delayMs, "Q"));
+    clock.Advance(OnlinePanel::kProbeEveryMs);
     panel->TStat_Timer();
     ASSERT_EQ(Sent(), std::vector<std::string>{"1:Q"});
     const int64_t sentAt = clock.NowMs();

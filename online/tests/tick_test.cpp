@@ -280,7 +280,8 @@ TEST_F(SilentTickTest, BackAfterTwoTicksTheNextTickIsWholeAndShowsTheDrive) {
   panel->TStat_Timer();  // its probe goes unanswered
   EXPECT_EQ(Panel(2), "Node 1 does not answer");
   sim.ClearLog();
-  panel->TStat_Timer();  // nothing came back: only a new probe goes to it
+  clock.Advance(OnlinePanel::kProbeEveryMs);
+  panel->TStat_Timer();  // nothing came back: only a new probe goes to it, once due
   std::vector<std::string> sent = Sent();
   EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const std::string& r) { return r.rfind("1:", 0) == 0; }), 1);
   EXPECT_EQ(sent.back(), "1:Q");
