@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QTimer>
 
+#include "mainwin/drive_read.h"
 #include "mainwin/main_win.h"
 #include "mainwin/model/node_click.h"
 #include "mainwin/model/rename_check.h"
@@ -150,8 +151,18 @@ bool MainWin::RenameAppProgram(std::string& name) {
 bool MainWin::RenameDriveProgram(std::string& name) {
   const int node = CurNode;
   const std::string oldName = Sys->Text(SelKey);
-  const auto library = talvero::ListDriveLibrary(
-      [&](int slot) { return Line().GetPgmName(node, slot); });
+  const std::string what = "The new name " + name;
+  std::vector<talvero::LibraryEntry> library;
+  {
+    // Never ended unsaid: the read tells when the name did not go out.
+    mainwin::DriveRead read(*this, node, mainwin::DriveRead::Write(what, true));
+    library = talvero::ListDriveLibrary([&](int slot) {
+      std::string text;
+      read.Ask([&] { text = Line().GetPgmName(node, slot); });
+      return text;
+    });
+    if (read.Failed()) return false;
+  }
   const talvero::RenameCheck check = talvero::CheckDriveProgramRename(name, oldName, library);
   if (!check.ok()) {
     talvero::ThePrompter().Message(*check.refusal);
@@ -160,10 +171,18 @@ bool MainWin::RenameDriveProgram(std::string& name) {
   const talvero::DriveRenamePlan plan = talvero::PlanDriveRename(check, oldName);
   // The edit buffer must hold this program before it is stored under the
   // new name, whatever was shown or edited since.
-  const bool saved = Line().LoadTEB(node, oldName) && Line().SaveTEB(node, plan.saveAs);
-  const bool deleted = saved && Line().DeletePgm(node, plan.thenDelete);
+  bool saved = false, deleted = false, told = false;
+  {
+    mainwin::DriveRead read(*this, node, mainwin::DriveRead::Write(what));
+    read.Ask([&] { saved = Line().LoadTEB(node, oldName); });
+    if (saved) read.Ask([&] { saved = Line().SaveTEB(node, plan.saveAs); });
+    if (saved) read.Ask([&] { deleted = Line().DeletePgm(node, plan.thenDelete); });
+    saved = saved && !read.Failed();
+    deleted = deleted && !read.Failed();
+    told = read.Told();
+  }
   const talvero::DriveRenameOutcome out = talvero::FinishDriveRename(plan, saved, deleted);
-  if (out.message) talvero::ThePrompter().Message(*out.message);
+  if (out.message && !told) talvero::ThePrompter().Message(*out.message);
   if (out.curPgmName) CurPgmName = *out.curPgmName;
   // Both names are stored now: list what the drive holds, once the edit is over.
   if (out.relistLibrary) QTimer::singleShot(0, this, [this, node]() { RefreshAxisLibrary(node); });

@@ -278,7 +278,7 @@ TEST_F(LineSearchTest, LibraryProgramRenameAndRunningStateOnTheDrive) {
   w.Sys_NodeClick("LE4,1");
   sim.AddFault(talvero::sim::FaultRule::Silent(4));
   name = "SAFE";
-  prompter.ExpectMessage("Trouble renaming.", Answer::Ok);
+  prompter.ExpectMessage("The new name SAFE was not sent to node 4: it did not answer.", Answer::Ok);
   w.Sys_AfterLabelEdit(cancel, name);
   EXPECT_TRUE(cancel);
   sim.ClearFaults();
