@@ -127,9 +127,14 @@ void MainWin::ShowContextMenu(const QPoint& globalPos) {
   mainwin::DriveRead read(*this, CurNode);
   in.running = [this, &read](int node) -> std::optional<bool> {
     std::optional<bool> running;
-    if (node != read.Node()) return Line().Running(node);
-    read.Ask([&]() { running = Line().Running(node); });
-    return running;
+    if (node == read.Node()) {
+      read.Ask([&]() { running = Line().Running(node); });
+      return running;
+    }
+    // Another drive, a copy's target: a read of its own.
+    mainwin::DriveRead other(*this, node);
+    other.Ask([&]() { running = Line().Running(node); });
+    return other.Failed() ? std::nullopt : running;
   };
   in.freeText = [this, &read](int node) {
     std::string text;
