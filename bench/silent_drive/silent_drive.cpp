@@ -22,8 +22,9 @@
 // answering 50, 200, 600 and 740 ms late (late_answers.h), clicks with a drive
 // known silent on a watch line (click_wait.h) and the E-stop with 5 of the 31
 // drives silent (estop_all.h). Over the whole run, no request may
-// go out while a reply is due (sim/line_turns.h). Prints the figures; exits
-// non-zero on a miss.
+// go out while a reply is due (sim/line_turns.h), but after the E-stop's
+// first try of a drive, whose short wait is its design: those are counted
+// apart. Prints the figures; exits non-zero on a miss.
 //
 //   bench_silent_drive [--seconds N] [--out DIR] [--line PATH] [--all] [--only TEXT]
 // N: seconds per case of the first part, 2 by default. --all adds the other
@@ -255,8 +256,20 @@ int main(int argc, char** argv) {
   }
   win->TStat->stop();
   const std::vector<talvero::sim::LoggedRequest> log = sim.LogFrom(turnsFrom);
-  const std::vector<talvero::sim::TurnTaken> taken =
+  std::vector<talvero::sim::TurnTaken> taken =
       talvero::sim::RequestsWhileReplyDue(log, int(win->Link.FirstByteTimeout));
+  // The E-stop's first try of a drive waits 100 ms for the first byte of its
+  // reply; what follows it sooner than that still counts.
+  const auto afterFirstStop = [&](const talvero::sim::TurnTaken& t) {
+    const auto& due = log[t.due];
+    return !due.text && due.data == "\x1B" && !due.answered &&
+           double(log[t.request].firstByteUs - due.firstByteUs) / 1000 >= 98;
+  };
+  const size_t quick = size_t(std::count_if(taken.begin(), taken.end(), afterFirstStop));
+  taken.erase(std::remove_if(taken.begin(), taken.end(), afterFirstStop), taken.end());
+  std::printf("%-22s %4zu requests followed an E-stop's first try of a drive that did not answer within its 100 ms "
+              "(no target: its design)\n",
+              "line's turn", quick);
   std::printf("%-22s %4zu of %zu requests went out while a reply was due  %s\n", "line's turn", taken.size(),
               log.size(), taken.empty() ? "" : "MISSED");
   for (size_t i = 0; i < taken.size() && i < 10; ++i) {
