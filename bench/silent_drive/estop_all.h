@@ -1,10 +1,10 @@
 #pragma once
 // The E-stop of every drive, clicked with 5 of the 31 drives known silent
-// (until two tries of its second pass went out):
+// (until two tries of its further tries went out), no other input:
 // the time from the click to the last answering drive's stop on the line
-// (target 0.2 s and 20 ms for each drive stopped), no silent drive tried
-// before an answering one, and the window's longest stall until the E-stop is
-// over (target one try and 0.3 s).
+// (target 0.3 s, the rule for drives known silent), no silent drive tried
+// before an answering one, and the window's longest stall over the whole
+// sweep, its further tries included (target one try and 0.3 s).
 class MainWin;
 namespace talvero::sim {
 class SimLine;

@@ -20,16 +20,20 @@
 // sent after the first request that failed nor after the user's move.
 // Then run-control clicks during another drive's read (run_clicks.h), a drive
 // answering 50, 200, 600 and 740 ms late (late_answers.h), clicks with a drive
-// known silent on a watch line (click_wait.h) and the E-stop with 5 of the 31
-// drives silent (estop_all.h). Over the whole run, no request may
-// go out while a reply is due (sim/line_turns.h). Prints the figures; exits
-// non-zero on a miss.
+// known silent on a watch line (click_wait.h), the E-stop with 5 of the 31
+// drives silent (estop_all.h), the E-stop 2 s after Run on a silent drive
+// (estop_after_run.h) and the E-stop with 5 drives silent for the first time
+// and known silent (estop_silent.h). Over the whole run, no request may
+// go out while a reply is due (sim/line_turns.h), but after the E-stop's
+// first try of a drive, whose short wait is its design: those are counted
+// apart. Prints the figures; exits non-zero on a miss.
 //
 //   bench_silent_drive [--seconds N] [--out DIR] [--line PATH] [--all] [--only TEXT]
 // N: seconds per case of the first part, 2 by default. --all adds the other
 // tree views', the online panel's and the drive menu's reads; --only runs,
 // after the first part, the entry points and later cases ("run controls",
-// "late answers", "click wait", "E-stop") whose name holds TEXT. On a line of its own
+// "late answers", "click wait", "E-stop", "E-stop after Run", "E-stop with
+// drives silent") whose name holds TEXT. On a line of its own
 // (--line) only the healthy case runs: the others need the simulator's faults.
 #include <QEventLoop>
 #include <QPixmap>
@@ -50,7 +54,9 @@
 #include "bench/silent_drive/click_wait.h"
 #include "bench/silent_drive/entry_points.h"
 #include "bench/silent_drive/entry_runner.h"
+#include "bench/silent_drive/estop_after_run.h"
 #include "bench/silent_drive/estop_all.h"
+#include "bench/silent_drive/estop_silent.h"
 #include "bench/silent_drive/late_answers.h"
 #include "bench/silent_drive/run_clicks.h"
 #include "bench/window_bench.h"
@@ -229,6 +235,17 @@ int main(int argc, char** argv) {
          win->Link.Retries = 2;
          return silentbench::EStopAll(*win, sim, tryMs);
        }},
+      {"E-stop after Run",
+       [&] {
+         // Every try of the Run's, as the user meets them.
+         win->Link.Retries = 8;
+         return silentbench::EStopAfterRun(*win, sim, *bench.prompter);
+       }},
+      {"E-stop with drives silent",
+       [&] {
+         win->Link.Retries = 2;
+         return silentbench::EStopSilent(*win, sim);
+       }},
   };
   for (const auto& [name, run] : later)
     if (name.find(only) != std::string::npos && !run()) rc = 2;
@@ -255,8 +272,20 @@ int main(int argc, char** argv) {
   }
   win->TStat->stop();
   const std::vector<talvero::sim::LoggedRequest> log = sim.LogFrom(turnsFrom);
-  const std::vector<talvero::sim::TurnTaken> taken =
+  std::vector<talvero::sim::TurnTaken> taken =
       talvero::sim::RequestsWhileReplyDue(log, int(win->Link.FirstByteTimeout));
+  // The E-stop's first try of a drive waits 100 ms for the first byte of its
+  // reply; what follows it sooner than that still counts.
+  const auto afterFirstStop = [&](const talvero::sim::TurnTaken& t) {
+    const auto& due = log[t.due];
+    return !due.text && due.data == "\x1B" && !due.answered &&
+           double(log[t.request].firstByteUs - due.firstByteUs) / 1000 >= 98;
+  };
+  const size_t quick = size_t(std::count_if(taken.begin(), taken.end(), afterFirstStop));
+  taken.erase(std::remove_if(taken.begin(), taken.end(), afterFirstStop), taken.end());
+  std::printf("%-22s %4zu requests followed an E-stop's first try of a drive that did not answer within its 100 ms "
+              "(no target: its design)\n",
+              "line's turn", quick);
   std::printf("%-22s %4zu of %zu requests went out while a reply was due  %s\n", "line's turn", taken.size(),
               log.size(), taken.empty() ? "" : "MISSED");
   for (size_t i = 0; i < taken.size() && i < 10; ++i) {
