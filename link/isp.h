@@ -135,6 +135,10 @@ class ISP {
   // is drained before the next request; the caller's later tries decide
   // whether the stop failed, so a silent drive counts once.
   bool EStopFirstTry(int node, int32_t waitMs);
+  // The last of a drive's E-stop tries: the whole time-out, its failure
+  // counted, and the line drained before the next request rather than at
+  // once, so the window is not held a second time-out.
+  bool EStopLastTry(int node);
   // The E-stop of every drive begins: every request under way ends after the
   // try on the line (nothing more of it is sent), and a probe that holds the
   // line lets go of it.

@@ -86,6 +86,15 @@ bool ISP::EStopFirstTry(int node, int32_t waitMs) {
   return stopped;
 }
 
+bool ISP::EStopLastTry(int node) {
+  const std::function<bool(int)> afterTry = std::exchange(AfterUnansweredTry, {});
+  deferDrain_ = true;
+  const bool stopped = Ack(node, "\x1B", 5, 1);
+  deferDrain_ = false;
+  AfterUnansweredTry = afterTry;
+  return stopped;
+}
+
 void ISP::BeginStopAll() {
   ++stops_;
   // The E-stop does not wait for a probe's reply: what comes of it is drained.

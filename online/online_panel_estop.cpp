@@ -87,7 +87,9 @@ void OnlinePanel::RetryStops() {
     stopRetries_.erase(stopRetries_.begin());
     // Only the last try counts the failure: one failed stop, one count.
     const bool last = r.triesLeft <= 1;
-    const bool stopped = last ? link.EStop(r.node, 1) : link.EStopFirstTry(r.node, link.FirstByteTimeout);
+    // Each try holds the window one time-out at most: the line is drained
+    // before the next request, not at once.
+    const bool stopped = last ? link.EStopLastTry(r.node) : link.EStopFirstTry(r.node, link.FirstByteTimeout);
     if (stopped) ++stopsAnswered_;
     else if (!last) stopRetries_.push_back({r.node, r.triesLeft - 1});  // the others' turn first
     else {

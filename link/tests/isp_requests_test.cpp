@@ -1,5 +1,6 @@
 // Every single-request drive operation: the exact request bytes, the pause, the
 // tries, what it makes of a reply, its failure value and whether it counts.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -45,6 +46,7 @@ std::vector<Op> Ops() {
       {"EStop one try", [](ISP& i) { return Show(i.EStop(1, 1)); }, "\x1B", 5, "\x15", "True", "False", 1},
       {"EStop first try", [](ISP& i) { return Show(i.EStopFirstTry(1, i.FirstByteTimeout)); }, "\x1B", 5, "\x15", "True", "False", 1,
        false, false},
+      {"EStop last try", [](ISP& i) { return Show(i.EStopLastTry(1)); }, "\x1B", 5, "\x15", "True", "False", 1},
       {"Cal", [](ISP& i) { return Show(i.Cal(1)); }, "\x1C", 20, "\x06", "True", "False", kR},
       {"Enabled", [](ISP& i) { return Show(i.Enabled(1)); }, "Q", 0, Bytes({0x01, 0x00}), "True", "False", kR},
       {"Faulted", [](ISP& i) { return Show(i.Faulted(1)); }, "Q", 0, Bytes({0x02, 0x00}), "True", "False", kR},
@@ -140,6 +142,30 @@ TEST_F(Requests, AFixedLengthReplyMustHaveExactlyItsLength) {
     port->responder = Always(op.reply + "!");
     op.call(*isp);
     EXPECT_EQ(port->requests.size(), size_t(op.anyLength ? 1 : TriesOf(op)));
+  }
+}
+
+// The E-stop's tries of a silent drive after the first pass hold the window
+// one time-out each: what may still come is drained before the next request.
+TEST_F(Requests, TheEStopsLaterTriesWaitOneTimeOutNotTwo) {
+  Open();
+  const struct {
+    const char* what;
+    std::function<bool(ISP&)> call;
+    size_t waits;
+  } cases[] = {
+      {"a stop of its own", [](ISP& i) { return i.EStop(1, 1); }, 2},
+      {"a further try of the sweep", [](ISP& i) { return i.EStopFirstTry(1, i.FirstByteTimeout); }, 1},
+      {"the sweep's last try", [](ISP& i) { return i.EStopLastTry(1); }, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    port->timedOutReads.clear();
+    EXPECT_FALSE(c.call(*isp));
+    // A look at what arrived, without waiting, is no time-out.
+    EXPECT_EQ(size_t(std::count_if(port->timedOutReads.begin(), port->timedOutReads.end(),
+                                   [](int32_t wait) { return wait > 0; })),
+              c.waits);
   }
 }
 
