@@ -51,8 +51,14 @@ void OnlinePanel::BrakeAll_Click() {
     mainwin::InputHold::Scope hold(win_.Hold());
     const std::function<bool(int)> saved = std::exchange(link.BeforeRetry, {});
     for (int node : talvero::online::EStopOrder(nodes, doubts)) {
-      // One try in all: its failure is the stop's, and counts.
-      const bool stopped = link.Retries > 1 ? link.EStopFirstTry(node, kFirstStopWaitMs) : link.EStop(node, 1);
+      if (win_.Answers.Silent(node)) {
+        // Known silent: all its tries from the event loop, so the window
+        // takes input once every drive that answers has its stop.
+        stopRetries_.push_back({node, link.Retries});
+        continue;
+      }
+      // With one try in all, that try is the stop's, and its failure counts.
+      const bool stopped = link.Retries > 1 ? link.EStopFirstTry(node, kFirstStopWaitMs) : link.EStopLastTry(node);
       if (stopped) {
         ++stopsAnswered_;
         continue;

@@ -42,11 +42,13 @@ TEST_F(InputDuringReadTest, TheEStopReachesEveryAnsweringDriveBeforeASilentOne) 
   const int16_t errors2 = win->Link.NodeErrorCount[2];
   sim.ClearLog();
   ClickButton(win->BrakeAll);
-  // The click's own pass: one try each, the silent ones last.
-  EXPECT_EQ(StopOrder(), (std::vector<int>{1, 3, 5, 2, 4}));
-  EXPECT_EQ(sim.Requests(2).size(), 1u);
+  // The click's own pass stops those that answer; the window then takes
+  // input, and the drives known silent get their tries after.
+  EXPECT_EQ(StopOrder(), (std::vector<int>{1, 3, 5}));
+  EXPECT_EQ(sim.Requests(2).size(), 0u);
   EXPECT_EQ(win->StopSays->text().toStdString(), "E-stop: 3 drives stopped; trying nodes 2, 4 again...");
   FinishStops();
+  EXPECT_EQ(StopOrder(), (std::vector<int>{1, 3, 5, 2, 4}));
   EXPECT_EQ(sim.Requests(2).size(), size_t(win->Link.Retries)) << "every try, no more";
   EXPECT_EQ(win->Link.NodeErrorCount[2], errors2 + 1) << "one failed stop, one count";
   EXPECT_EQ(win->StopSays->text().toStdString(), "E-stop: 3 drives stopped; nodes 2, 4 did not answer");

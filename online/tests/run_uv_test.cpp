@@ -111,10 +111,10 @@ TEST_F(RunTest, EStopEveryFoundDriveInOrder) {
     sim.ClearLog();
     win->BrakeAll->click();
     // Every drive's first try, then at once the selected drive's state. A
-    // drive the last E-stop found silent goes last.
+    // drive the last E-stop found silent gets its tries after that.
     const bool knownSilent = retries == 1;
     const std::vector<std::string> first =
-        knownSilent ? std::vector<std::string>{"1:\x1B", "7:\x1B", "31:\x1B", "4:\x1B", "1:Q"}
+        knownSilent ? std::vector<std::string>{"1:\x1B", "7:\x1B", "31:\x1B", "1:Q"}
                     : std::vector<std::string>{"1:\x1B", "4:\x1B", "7:\x1B", "31:\x1B", "1:Q"};
     std::vector<std::string> sent = Sent();
     ASSERT_GE(sent.size(), first.size());
@@ -124,7 +124,7 @@ TEST_F(RunTest, EStopEveryFoundDriveInOrder) {
     for (const std::string& r : Sent())
       if (r.back() == '\x1B') stops.push_back(r);
     std::vector<std::string> expected(first.begin(), first.end() - 1);
-    for (int t = 1; t < retries; ++t) expected.push_back("4:\x1B");
+    for (int t = knownSilent ? 0 : 1; t < retries; ++t) expected.push_back("4:\x1B");
     EXPECT_EQ(stops, expected);
     EXPECT_EQ(win->StopSays->text().toStdString(), "E-stop: 3 drives stopped; node 4 did not answer");
     EXPECT_EQ(win->Link.ErrorCount, errors + 1);
