@@ -68,6 +68,8 @@ void OnlinePanel::BrakeAll_Click() {
       talvero::TheClock().ProcessEvents();
     }
     link.BeforeRetry = saved;
+    // What was clicked while the stops went out is taken in, and dropped.
+    talvero::TheClock().ProcessEvents();
     win_.Hold().DropHeld();
   }
   braking_ = false;

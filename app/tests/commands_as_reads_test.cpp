@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QToolButton>
@@ -87,6 +88,29 @@ TEST_F(CommandsAsReadsTest, TheEStopDropsWhatWasClickedBeforeIt) {
   EXPECT_EQ(win->SelKey, "SU1") << "the click held before the E-stop was dropped";
   for (int n : {1, 2, 5}) EXPECT_EQ(Commands(n, "\x08\x09"), std::vector<std::string>{}) << n;
   EXPECT_EQ(Stops(2), 1u);
+}
+
+// A Run the window system still has queued when the E-stop is clicked was
+// made before it: it never goes out, even when every drive answers at once.
+TEST_F(CommandsAsReadsTest, ARunStillQueuedAtTheEStopIsDropped) {
+  ThreeDrives();
+  ClickItem("#2");
+  Settle();
+  ASSERT_FALSE(win->BtnRS->isHidden());
+  sim.ClearLog();
+  const QPoint at = win->BtnRS->rect().center();
+  const QPoint global = win->BtnRS->mapToGlobal(at);
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+    QCoreApplication::postEvent(win->BtnRS, new QMouseEvent(type, QPointF(at), QPointF(global), Qt::LeftButton,
+                                                            type == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                                             : Qt::NoButton,
+                                                            Qt::NoModifier));
+  ClickButton(win->BrakeAll);
+  Settle();
+  for (int n : {1, 2, 5}) {
+    EXPECT_EQ(Stops(n), 1u) << n;
+    EXPECT_EQ(Commands(n, "\x08\x09"), std::vector<std::string>{}) << n;
+  }
 }
 
 // A variable written to a drive that falls silent: a move or the E-stop ends
