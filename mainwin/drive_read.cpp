@@ -117,7 +117,7 @@ bool DriveRead::BeforeRetry(int n) {
     shownTries_ = true;
   }
   PumpForOthers();
-  if (Moved()) ended_ = true;
+  if (Moved() || win_.Hold().MoveWaiting()) ended_ = true;
   return !ended_ && !win_.Answers.Silent(n);
 }
 

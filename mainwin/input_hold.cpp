@@ -79,6 +79,11 @@ void InputHold::DropHeld() {
   EndReplay();
 }
 
+bool InputHold::MoveWaiting() const {
+  return handing_ && std::any_of(replay_.begin(), replay_.end(),
+                                 [](const Held& h) { return KindOf(h.event.get()) != Kind::Follow; });
+}
+
 void InputHold::Interrupt() {
   if (depth_ > 0) interrupted_ = true;
 }

@@ -44,6 +44,9 @@ class InputHold : public QObject {
   };
 
   bool Active() const { return depth_ > 0; }
+  // A move held earlier still waits to be handed on, after the event being
+  // handled now: a read that event starts goes no further than its first try.
+  bool MoveWaiting() const;
   // A move was held since the outermost hold went up: whatever the handler
   // under it still meant to read is moot.
   bool MovedSinceRaise() const { return depth_ > 0 && movesSinceRaise_ > 0; }

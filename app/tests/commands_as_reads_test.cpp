@@ -113,6 +113,25 @@ TEST_F(CommandsAsReadsTest, ARunStillQueuedAtTheEStopIsDropped) {
   }
 }
 
+// Two clicks held during a read: the first, handed on, starts a read of a
+// drive fallen silent; the second still waits, so that read goes no further
+// than a try and the second click is handled after it.
+TEST_F(CommandsAsReadsTest, AHandedOnClicksReadGivesWayToTheClickAfterIt) {
+  ThreeDrives();
+  sim.AddFault(FaultRule::Silent(5));
+  sim.AddFault(FaultRule::Silent(1));
+  After(5, 1, [&] {
+    ClickItem("SU1");
+    ClickItem("#2");
+  });
+  ClickItem("SU5");
+  pump = nullptr;
+  Settle();
+  EXPECT_EQ(win->SelKey, "#2");
+  EXPECT_LT(sim.Requests(1).size(), size_t(win->Link.Retries)) << "not every try before the next click";
+  EXPECT_FALSE(win->Answers.Silent(1));
+}
+
 // A variable written to a drive that falls silent: a move or the E-stop ends
 // the write after the try on the line, and the box says what may not have
 // reached the drive; the move runs once the box is closed.
