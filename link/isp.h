@@ -105,6 +105,13 @@ class ISP {
   // A probe holds the line, or an answer waits for ProbesAnswered. As of the
   // last look: poll ProbesAnswered on a short timer until this is false.
   bool ProbesPending() const { return probe_.has_value() || !probesAnswered_.empty(); }
+  // One E-stop try posted like a probe: it holds the line until its answer
+  // is whole or its time-out has passed, and the window does not wait for
+  // it. `last`: its failure is the stop's, and counts.
+  void PostStop(int node, bool last);
+  // How the node's posted E-stop try ended, taken once: nothing while it
+  // still holds the line (or none was posted).
+  std::optional<bool> TakeStop(int node);
   // The status word the node's answered probe brought (a probe is a status
   // request), taken once; nothing when its last probe went unanswered.
   std::optional<uint16_t> TakeProbeStatus(int node);
@@ -259,7 +266,10 @@ class ISP {
     int64_t sentMs;
     int64_t lastByteMs = -1;  // when bytes of its reply were last found
     std::string raw;          // what arrived since it went out
+    bool stop = false;        // an E-stop try, not a status request
+    bool counts = false;      // its failure is the stop's
   };
+  std::vector<std::pair<int, bool>> stopsDone_;  // posted E-stop tries that ended
   std::optional<Probe> probe_;
   std::vector<int> probesAnswered_;
   std::vector<std::pair<int, uint16_t>> probeStatus_;

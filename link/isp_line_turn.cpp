@@ -10,23 +10,25 @@
 
 namespace {
 constexpr uint8_t kStart = 0x5B;
-// A status reply: start, sequence, length, two data bytes, checksum.
+// A status reply: start, sequence, length, two data bytes, checksum; an
+// E-stop's acknowledgement has one data byte.
 constexpr size_t kProbeData = 2;
-constexpr size_t kProbeReply = kProbeData + 4;
+constexpr size_t kStopData = 1;
+constexpr size_t ReplySize(size_t data) { return data + 4; }
 
 enum class Reply { Partial, Whole, Damaged };
 
 // Where the probe's reply stands in what arrived. Bytes before a start byte
 // followed by the probe's sequence are not its reply and are passed over.
-Reply Judge(std::string_view raw, uint8_t sequence, size_t* at = nullptr) {
+Reply Judge(std::string_view raw, uint8_t sequence, size_t data, size_t* at = nullptr) {
   for (size_t i = 0; i < raw.size(); ++i) {
     if (uint8_t(raw[i]) != kStart) continue;
     if (i + 1 >= raw.size()) return Reply::Partial;
     if (uint8_t(raw[i + 1]) != sequence) continue;
-    if (i + kProbeReply > raw.size()) return Reply::Partial;
+    if (i + ReplySize(data) > raw.size()) return Reply::Partial;
     uint8_t sum = 0;
-    for (size_t k = 0; k < kProbeData; ++k) sum = uint8_t(sum + uint8_t(raw[i + 3 + k]));
-    const bool good = uint8_t(raw[i + 2]) == kProbeData && sum == uint8_t(raw[i + 3 + kProbeData]);
+    for (size_t k = 0; k < data; ++k) sum = uint8_t(sum + uint8_t(raw[i + 3 + k]));
+    const bool good = uint8_t(raw[i + 2]) == data && sum == uint8_t(raw[i + 3 + data]);
     if (at) *at = i;
     return good ? Reply::Whole : Reply::Damaged;
   }
@@ -40,6 +42,27 @@ void ISP::PostProbe(int node) {
   if (probe_ && probe_->node == node) return;  // already asked, still in time
   SendPacket(node, "Q");                        // waits for another node's probe
   if (handle_ > 0) probe_ = Probe{node, sequence_, talvero::TheClock().NowMs(), -1, {}};
+}
+
+void ISP::PostStop(int node, bool last) {
+  if (handle_ <= 0 || Unframeable(node, "\x1B")) return;
+  LookForProbeReply();
+  SendPacket(node, "\x1B");  // waits for a probe that holds the line
+  if (handle_ <= 0) return;
+  probe_ = Probe{node, sequence_, talvero::TheClock().NowMs(), -1, {}};
+  probe_->stop = true;
+  probe_->counts = last;
+}
+
+std::optional<bool> ISP::TakeStop(int node) {
+  LookForProbeReply();
+  for (auto it = stopsDone_.begin(); it != stopsDone_.end(); ++it)
+    if (it->first == node) {
+      const bool stopped = it->second;
+      stopsDone_.erase(it);
+      return stopped;
+    }
+  return std::nullopt;
 }
 
 std::vector<int> ISP::ProbesAnswered() {
@@ -73,7 +96,15 @@ void ISP::LookForProbeReply() {
     probe_->lastByteMs = now;
   }
   size_t at = 0;
-  const Reply reply = Judge(probe_->raw, probe_->sequence, &at);
+  const size_t data = probe_->stop ? kStopData : kProbeData;
+  const Reply reply = Judge(probe_->raw, probe_->sequence, data, &at);
+  if (reply == Reply::Whole && probe_->stop) {
+    const int node = probe_->node;
+    stopsDone_.emplace_back(node, true);
+    EndProbe();
+    Heard(node);
+    return;
+  }
   if (reply == Reply::Whole) {
     const int node = probe_->node;
     const std::string& raw = probe_->raw;
@@ -89,10 +120,17 @@ void ISP::LookForProbeReply() {
   // not longer than a status reply can take, nor on a line that babbles.
   int64_t due = probe_->sentMs + FirstByteTimeout;
   if (probe_->lastByteMs >= 0) {
-    const int64_t longest = due + int64_t(kProbeReply - 1) * NextByteTimeout;
+    const int64_t longest = due + int64_t(ReplySize(data) - 1) * NextByteTimeout;
     due = std::min(std::max(due, probe_->lastByteMs + NextByteTimeout), longest);
   }
-  if (reply == Reply::Damaged || now >= due || probe_->raw.size() >= kFlushByteLimit) EndProbe();
+  if (reply == Reply::Damaged || now >= due || probe_->raw.size() >= kFlushByteLimit) {
+    if (probe_->stop) {
+      // An E-stop try with no valid answer: the last one counts its failure.
+      stopsDone_.emplace_back(probe_->node, false);
+      if (probe_->counts) isBad(probe_->node);
+    }
+    EndProbe();
+  }
 }
 
 std::optional<uint16_t> ISP::TakeProbeStatus(int node) {
@@ -112,6 +150,7 @@ void ISP::EndProbe() {
 
 void ISP::ForgetProbes() {
   probe_.reset();
+  stopsDone_.clear();
   probesAnswered_.clear();
   probeStatus_.clear();
   drainDue_ = false;

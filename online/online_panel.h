@@ -105,8 +105,6 @@ class OnlinePanel : public QObject {
   void SWE_OFF_Click();
   void DriveReset_Click();
   void BrakeAll_Click();
-  // The E-stop's further tries are dropped: the line changed.
-  void ForgetStops();
   // The E-stop's further tries still run.
   bool Stopping() const { return !stopRetries_.empty(); }
   // The face of a two-faced button: BtnRS 1 run, 0 stop; BtnPause 1 pause, 0 resume.
@@ -223,6 +221,7 @@ class OnlinePanel : public QObject {
   size_t stopsAnswered_ = 0;
   std::vector<int> stopsFailed_;
   long stopLine_ = 0;  // the line the E-stop went out on
+  bool stopPosted_ = false;  // the first further try waits for its answer
   void RetryStops();
   // The status bar says how far the E-stop got.
   void TellStops();

@@ -1,8 +1,8 @@
 // The E-stop of every drive on the line. It wins over everything: its click
 // ends every read and write under way after the try on the line and drops
 // the input held before it; every drive that answers gets its stop first,
-// and the further tries of those that did not run from the event loop, one
-// at a time, with the window taking input between them.
+// and the further tries of those that did not are posted one at a time from
+// the event loop, like the probe: the window never waits for them.
 #include <QLabel>
 #include <algorithm>
 #include <utility>
@@ -18,7 +18,7 @@ namespace {
 // The first pass waits this long for each drive's reply: the drive stops as
 // the request reaches it, so a silent one must not hold back the others.
 constexpr int32_t kFirstStopWaitMs = 100;
-// Between two further tries the window takes input.
+// How often a further try's answer is looked for, as the probe's is.
 constexpr int kStopRetryGapMs = 20;
 }  // namespace
 
@@ -44,6 +44,7 @@ void OnlinePanel::BrakeAll_Click() {
   }
   stopsAnswered_ = 0;
   stopsFailed_.clear();
+  stopPosted_ = false;
   stopLine_ = link.theHandle();
   {
     // Input made during the first pass is dropped too; the window repaints
@@ -82,33 +83,40 @@ void OnlinePanel::BrakeAll_Click() {
 }
 
 void OnlinePanel::RetryStops() {
-  // A read or a long operation has the line: the next try waits for it.
-  if (win_.Hold().Active() || win_.RunningOperation() || braking_) return;
+  if (braking_) return;
   ISP& link = win_.Link;
-  while (!stopRetries_.empty() && (link.theHandle() <= 0 || link.theHandle() != stopLine_)) {
-    // Off-line, or another line: nothing more can reach them.
-    stopsFailed_.push_back(stopRetries_.front().node);
-    stopRetries_.erase(stopRetries_.begin());
-  }
-  if (!stopRetries_.empty()) {
+  const bool lineGone = link.theHandle() <= 0 || link.theHandle() != stopLine_;
+  if (stopPosted_ && !stopRetries_.empty()) {
+    // The try posted last: over once its answer is whole or its time is up.
+    const std::optional<bool> done = link.TakeStop(stopRetries_.front().node);
+    if (!done && !lineGone) return;
     const StopRetry r = stopRetries_.front();
     stopRetries_.erase(stopRetries_.begin());
-    // Only the last try counts the failure: one failed stop, one count.
-    const bool last = r.triesLeft <= 1;
-    // Each try holds the window one time-out at most: the line is drained
-    // before the next request, not at once.
-    const bool stopped = last ? link.EStopLastTry(r.node) : link.EStopFirstTry(r.node, link.FirstByteTimeout);
-    if (stopped) ++stopsAnswered_;
-    else if (!last) stopRetries_.push_back({r.node, r.triesLeft - 1});  // the others' turn first
+    stopPosted_ = false;
+    if (done && *done) ++stopsAnswered_;
+    else if (r.triesLeft > 1) stopRetries_.push_back({r.node, r.triesLeft - 1});  // the others' turn first
     else {
       stopsFailed_.push_back(r.node);
       win_.Answers.Failed(r.node);
     }
   }
+  while (!stopRetries_.empty() && lineGone) {
+    // Off-line, or another line: nothing more can reach them.
+    stopsFailed_.push_back(stopRetries_.front().node);
+    stopRetries_.erase(stopRetries_.begin());
+  }
   TellStops();
-  if (!stopRetries_.empty()) return;
-  stopRetry_.stop();
-  ShowStopped();
+  if (stopRetries_.empty()) {
+    stopRetry_.stop();
+    ShowStopped();
+    return;
+  }
+  // A read or a long operation has the line, or a probe holds it: the next
+  // try waits its turn. Posted, it holds the window no time-out.
+  if (win_.Hold().Active() || win_.RunningOperation() || link.ProbesPending()) return;
+  const StopRetry& next = stopRetries_.front();
+  link.PostStop(next.node, next.triesLeft <= 1);
+  stopPosted_ = true;
 }
 
 void OnlinePanel::TellStops() {
@@ -129,9 +137,4 @@ void OnlinePanel::ShowStopped() {
   // A drive the E-stop did not reach yet is not asked meanwhile.
   if (waiting) SetPanel(1, mainwin::DriveRead::NotAnswering(node));
   else UpdateState();
-}
-
-void OnlinePanel::ForgetStops() {
-  stopRetries_.clear();
-  stopRetry_.stop();
 }

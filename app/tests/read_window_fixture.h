@@ -55,7 +55,11 @@ class ReadWindowTest : public SimWindowTest {
   bool Stopping() const { return win->StopSays->text().endsWith("again..."); }
   // Lets the E-stop's further tries run from the event loop, to the end.
   void FinishStops() {
-    for (int i = 0; i < 5000 && Stopping(); ++i) QTest::qWait(2);
+    // A posted try is over when its time-out has passed on the clock.
+    for (int i = 0; i < 5000 && Stopping(); ++i) {
+      clock.Advance(50);
+      QTest::qWait(2);
+    }
     ASSERT_FALSE(Stopping());
   }
 

@@ -369,3 +369,51 @@ TEST_F(LineTurn, TheAnsweredHookHearsEveryAnswerAndNoFailure) {
 
 }  // namespace
 }  // namespace linktest
+
+namespace linktest {
+namespace {
+
+// A posted E-stop try holds the line like a probe: taken once its answer is
+// whole, or told unanswered once its time-out has passed, counting the
+// failure only for the stop's last try; a request meanwhile waits its turn.
+TEST_F(LineTurn, APostedEStopTryIsTakenWithoutWaitingAndCountsOnlyItsLastFailure) {
+  const struct {
+    const char* what;
+    int answerAtMs;  // -1: silent
+    bool last;
+    std::optional<bool> stopped;
+    int16_t errors;
+  } cases[] = {
+      {"answered at once", 0, false, true, 0},
+      {"answered 300 ms late", 300, true, true, 0},
+      {"silent, a further try", -1, false, false, 0},
+      {"silent, the last try", -1, true, false, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    port->responder = [&, this](const Request& r) -> std::string {
+      if (r.node != kProbed) return Frame(r.sequence, kOtherStatus);
+      if (c.answerAtMs >= 0) port->FeedAt(r.atMs + c.answerAtMs, Frame(r.sequence, "\x15"));
+      return "";
+    };
+    const int64_t t0 = clock.NowMs();
+    isp->PostStop(kProbed, c.last);
+    EXPECT_EQ(clock.NowMs(), t0) << "nothing waited for";
+    EXPECT_EQ(port->requests.back().data, "\x1B");
+    EXPECT_TRUE(isp->ProbesPending());
+    EXPECT_EQ(isp->TakeStop(kProbed), c.answerAtMs == 0 ? std::optional<bool>(true) : std::nullopt);
+    if (c.answerAtMs != 0) {
+      // A request wants the line: it waits for the try to end, then goes out.
+      EXPECT_EQ(isp->Status(kOther), 0x0102);
+      EXPECT_EQ(port->requests.back().node, kOther);
+      EXPECT_EQ(isp->TakeStop(kProbed), c.stopped);
+    }
+    EXPECT_EQ(isp->TakeStop(kProbed), std::nullopt) << "taken once";
+    EXPECT_EQ(isp->ErrorCount, c.errors);
+    EXPECT_EQ(heard.front() == kProbed, c.stopped == true);
+  }
+}
+
+}  // namespace
+}  // namespace linktest

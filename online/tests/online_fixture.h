@@ -41,7 +41,11 @@ class OnlineTest : public SimWindowTest {
 
   // The E-stop's further tries run from the event loop: lets them all run.
   void FinishStops() {
-    for (int i = 0; i < 2000 && panel->Stopping(); ++i) QTest::qWait(2);
+    // A posted try is over when its time-out has passed on the clock.
+    for (int i = 0; i < 2000 && panel->Stopping(); ++i) {
+      clock.Advance(50);
+      QTest::qWait(2);
+    }
     ASSERT_FALSE(panel->Stopping());
   }
 
