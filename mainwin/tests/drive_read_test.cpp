@@ -270,6 +270,27 @@ TEST_F(DriveReadTest, InputDuringTheTriesWaitsForTheReadUnlessItIsTheReadsOwn) {
   }
 }
 
+// A line pulled out during a read: no try goes out after it, and none is
+// counted as if it had.
+TEST_F(DriveReadTest, APulledLineCountsNoTryThatDidNotGoOut) {
+  sim.AddFault(FaultRule::Silent(1));
+  win->CurNode = 1;
+  std::vector<std::string> counted;
+  AtFirstPump([this]() { port->HangUp(); });
+  {
+    mainwin::DriveRead read(*win, 1);
+    pump = [&, first = pump]() mutable {
+      if (first) first();
+      Count(counted);
+    };
+    EXPECT_EQ(ReadThree(read), 0);
+  }
+  pump = nullptr;
+  EXPECT_EQ(sim.Requests(1).size(), 1u);
+  EXPECT_EQ(counted, std::vector<std::string>{}) << "no try was counted that did not go out";
+  EXPECT_EQ(win->Mon1[1]->text().toStdString().find("try"), std::string::npos);
+}
+
 // The status bar counts a request's tries for the drive selected: counted
 // anew for each request, and gone once the drive answers; the tick counts
 // aloud for the selected drive only.
