@@ -15,7 +15,9 @@
 class MainWin;
 class Applic;
 
-#include "mainwin/drive_read.h"
+namespace mainwin {
+class DriveRead;
+}
 
 namespace editing {
 

@@ -132,7 +132,7 @@ class OnlinePanel : public QObject {
   bool Command(const std::string& what, const std::function<void(int node)>& send);
   // A two-way command (run/stop, pause/resume): the drive's status says which
   // way it goes, and then `send` gets it. False when ended as above.
-  bool Toggle(const char* either, const std::function<bool(uint16_t status)>& on, const char* onName,
+  bool TwoWay(const char* either, const std::function<bool(uint16_t status)>& on, const char* onName,
               const char* offName, const std::function<void(int node, bool on)>& send);
   // Whether the drive at node answers the panel's requests.
   bool Answering(int node) const;

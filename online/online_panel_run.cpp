@@ -9,22 +9,17 @@
 bool OnlinePanel::Command(const std::string& what, const std::function<void(int node)>& send) {
   if (!DriveSelected()) return false;
   const int node = win_.CurNode;
-  mainwin::DriveRead::Options options;
-  options.write = what;
-  mainwin::DriveRead read(win_, node, std::move(options));
+  mainwin::DriveRead read(win_, node, mainwin::DriveRead::Write(what));
   read.Ask([&]() { send(node); });
   // A move or the E-stop ended it: what follows is theirs to show.
   return !read.Ended();
 }
 
-bool OnlinePanel::Toggle(const char* either, const std::function<bool(uint16_t status)>& on, const char* onName,
+bool OnlinePanel::TwoWay(const char* either, const std::function<bool(uint16_t status)>& on, const char* onName,
                          const char* offName, const std::function<void(int node, bool on)>& send) {
   if (!DriveSelected()) return false;
   const int node = win_.CurNode;
-  mainwin::DriveRead::Options options;
-  options.write = either;
-  options.prepares = true;
-  mainwin::DriveRead read(win_, node, std::move(options));
+  mainwin::DriveRead read(win_, node, mainwin::DriveRead::Write(either, true));
   // Which way it goes depends on what the drive does now: a drive that did
   // not say is sent nothing.
   uint16_t status = 0;
@@ -37,7 +32,7 @@ bool OnlinePanel::Toggle(const char* either, const std::function<bool(uint16_t s
 }
 
 void OnlinePanel::BtnRS_Click() {
-  const bool shown = Toggle(
+  const bool shown = TwoWay(
       "Run or stop", [](uint16_t status) { return ISP::IsRunning(status); }, "Stop", "Run",
       [this](int node, bool running) {
         if (running) win_.Link.PgmStop(node);
@@ -47,7 +42,7 @@ void OnlinePanel::BtnRS_Click() {
 }
 
 void OnlinePanel::BtnPause_Click() {
-  const bool shown = Toggle(
+  const bool shown = TwoWay(
       "Pause or resume", [](uint16_t status) { return ISP::IsPaused(status); }, "Resume", "Pause",
       [this](int node, bool paused) { win_.Link.PgmPause(node, paused ? 0 : 1); });
   if (shown) UpdateState();
