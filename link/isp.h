@@ -254,6 +254,9 @@ class ISP {
   bool deferDrain_ = false;
   // Reads one reply; false when it was not valid (nothing drained yet).
   bool ReadPacket(int16_t& expected, std::string& data);
+  // One E-stop try waiting waitMs at most for its reply; `counts`: its
+  // failure is counted.
+  bool EStopTry(int node, int32_t waitMs, bool counts);
   bool lineGone_ = false;
   std::string lostDevice_;
   // A node answered a request: the Answered hook, for a real node.

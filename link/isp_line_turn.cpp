@@ -2,8 +2,10 @@
 // until its reply is whole or its time is up, its reply is taken without a
 // blocking wait, and every write to the line waits for it first.
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "link/isp.h"
 #include "platform/clock/clock.h"
@@ -17,6 +19,18 @@ constexpr size_t kStopData = 1;
 constexpr size_t ReplySize(size_t data) { return data + 4; }
 
 enum class Reply { Partial, Whole, Damaged };
+
+// The value kept for a node, taken out once.
+template <class T>
+std::optional<T> TakeFor(std::vector<std::pair<int, T>>& kept, int node) {
+  for (auto it = kept.begin(); it != kept.end(); ++it)
+    if (it->first == node) {
+      const T value = it->second;
+      kept.erase(it);
+      return value;
+    }
+  return std::nullopt;
+}
 
 // Where the probe's reply stands in what arrived. Bytes before a start byte
 // followed by the probe's sequence are not its reply and are passed over.
@@ -56,13 +70,7 @@ void ISP::PostStop(int node, bool last) {
 
 std::optional<bool> ISP::TakeStop(int node) {
   LookForProbeReply();
-  for (auto it = stopsDone_.begin(); it != stopsDone_.end(); ++it)
-    if (it->first == node) {
-      const bool stopped = it->second;
-      stopsDone_.erase(it);
-      return stopped;
-    }
-  return std::nullopt;
+  return TakeFor(stopsDone_, node);
 }
 
 std::vector<int> ISP::ProbesAnswered() {
@@ -133,14 +141,12 @@ void ISP::LookForProbeReply() {
   }
 }
 
-std::optional<uint16_t> ISP::TakeProbeStatus(int node) {
-  for (auto it = probeStatus_.begin(); it != probeStatus_.end(); ++it)
-    if (it->first == node) {
-      const uint16_t word = it->second;
-      probeStatus_.erase(it);
-      return word;
-    }
-  return std::nullopt;
+std::optional<uint16_t> ISP::TakeProbeStatus(int node) { return TakeFor(probeStatus_, node); }
+
+void ISP::BeginStopAll() {
+  ++stops_;
+  // The E-stop does not wait for a probe's reply: what comes of it is drained.
+  if (probe_) EndProbe();
 }
 
 void ISP::EndProbe() {

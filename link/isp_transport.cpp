@@ -261,14 +261,12 @@ std::string ISP::Transact(int node, const std::string& data, int32_t pauseMs, in
       Heard(node);
       return reply;
     }
-    const bool goOn = !afterTry || afterTry(node);
-    if (deferDrain_ || !goOn || stops_ != stops) {
-      // What still comes is drained before the next request goes out.
-      drainDue_ = true;
-      if (!goOn || stops_ != stops) break;
-      continue;
-    }
-    FlushPackets();
+    const bool over = (afterTry && !afterTry(node)) || stops_ != stops;
+    // What still comes of a try cut short, or of a quick one, is drained
+    // before the next request goes out.
+    if (over || deferDrain_) drainDue_ = true;
+    else FlushPackets();
+    if (over) break;
   }
   LastReplyDamaged = heard;
   return "";

@@ -74,32 +74,23 @@ std::string ISP::GetDiag(int node, uint8_t k) {
 
 bool ISP::Reset(int node) { return Ack(node, "\x17", 20, Tries()); }
 bool ISP::EStop(int node, int tries) { return Ack(node, "\x1B", 5, tries > 0 ? tries : Tries()); }
-bool ISP::EStopFirstTry(int node, int32_t waitMs) {
+bool ISP::EStopFirstTry(int node, int32_t waitMs) { return EStopTry(node, waitMs, false); }
+bool ISP::EStopLastTry(int node) { return EStopTry(node, FirstByteTimeout, true); }
+
+bool ISP::EStopTry(int node, int32_t waitMs, bool counts) {
+  // One try on its own: no window events inside it, and the line drained
+  // before the next request rather than at once.
   const int32_t timeout = FirstByteTimeout;
   const std::function<bool(int)> afterTry = std::exchange(AfterUnansweredTry, {});
   FirstByteTimeout = std::min(waitMs, timeout);
   deferDrain_ = true;
-  const bool stopped = !Transact(node, "\x1B", 5, 1, 1).empty();
+  const bool stopped = counts ? Ack(node, "\x1B", 5, 1) : !Transact(node, "\x1B", 5, 1, 1).empty();
   deferDrain_ = false;
   FirstByteTimeout = timeout;
   AfterUnansweredTry = afterTry;
   return stopped;
 }
 
-bool ISP::EStopLastTry(int node) {
-  const std::function<bool(int)> afterTry = std::exchange(AfterUnansweredTry, {});
-  deferDrain_ = true;
-  const bool stopped = Ack(node, "\x1B", 5, 1);
-  deferDrain_ = false;
-  AfterUnansweredTry = afterTry;
-  return stopped;
-}
-
-void ISP::BeginStopAll() {
-  ++stops_;
-  // The E-stop does not wait for a probe's reply: what comes of it is drained.
-  if (probe_) EndProbe();
-}
 bool ISP::Cal(int node) { return Ack(node, "\x1C", 20, Tries()); }
 
 bool ISP::AddUVName(int node, const std::string& name) {
