@@ -12,7 +12,12 @@
 
 namespace mainwin {
 
-DriveRead::DriveRead(MainWin& win, int node, QWidget* owner) : DriveRead(win, node, Options{owner, false, {}, {}, false, false, {}, false}) {}
+DriveRead::DriveRead(MainWin& win, int node, QWidget* owner)
+    : DriveRead(win, node, [owner] {
+        Options options;
+        options.owner = owner;
+        return options;
+      }()) {}
 
 DriveRead::DriveRead(MainWin& win, int node, Options options)
     : win_(win),

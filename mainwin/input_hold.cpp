@@ -40,6 +40,9 @@ Kind KindOf(const QEvent* e) {
   }
 }
 
+// A held event that starts something, not the release or drag of one.
+bool IsMove(const QEvent* e) { return KindOf(e) != Kind::Follow; }
+
 constexpr const char* kEndsRead = "talveroEndsRead";
 
 }  // namespace
@@ -81,7 +84,7 @@ void InputHold::DropHeld() {
 
 bool InputHold::MoveWaiting() const {
   return handing_ && std::any_of(replay_.begin(), replay_.end(),
-                                 [](const Held& h) { return KindOf(h.event.get()) != Kind::Follow; });
+                                 [](const Held& h) { return IsMove(h.event.get()); });
 }
 
 void InputHold::Interrupt() {
@@ -126,7 +129,7 @@ void InputHold::Raise(QWidget* own) {
   if (handing_ || replay_.empty()) return;
   bool move = false;
   for (Held& h : replay_) {
-    move = move || KindOf(h.event.get()) != Kind::Follow;
+    move = move || IsMove(h.event.get());
     held_.push_back(std::move(h));
   }
   replay_.clear();
