@@ -40,6 +40,10 @@ class ISP {
   // The last request's tries brought bytes but no valid reply (damage on the
   // line), as against silence; set by every request that waits for a reply.
   bool LastReplyDamaged = false;
+  // The last request ended with none of its tries sent and answered or
+  // spent: an E-stop or the caller's move cut it. It counted no failure of
+  // the drive (the operation still returned its failure value).
+  bool LastRequestCut = false;
 
   // Asked before each further try of a request, with its node; false ends
   // the request there, as a failure. The status tick lets window events run
@@ -50,6 +54,15 @@ class ISP {
   // clicked during a try goes out without waiting for the drain. False, or an
   // E-stop started meanwhile, ends the request there.
   std::function<bool(int node)> AfterUnansweredTry;
+  // Called every kReplyLookMs while a request waits for its reply, for the
+  // line's drain, or for its pause: the window lets its events run there, so
+  // an E-stop clicked meanwhile goes out at once. An E-stop begun there ends
+  // the request; the E-stop's own tries never call it.
+  std::function<void()> WhileReplyDue;
+  static constexpr int kReplyLookMs = 20;
+  // Called when a request waited for the line's turn (a probe or an E-stop
+  // try held it), before it goes out: false, and it is not sent.
+  std::function<bool(int node)> AfterTurnWait;
   // Called once when the open line goes away (hung up, unplugged): the link
   // has closed it and is off-line. It runs inside the request that noticed.
   std::function<void()> LineGoneHook;
@@ -105,13 +118,29 @@ class ISP {
   // A probe holds the line, or an answer waits for ProbesAnswered. As of the
   // last look: poll ProbesAnswered on a short timer until this is false.
   bool ProbesPending() const { return probe_.has_value() || !probesAnswered_.empty(); }
+  // A probe or a posted E-stop try holds the line now.
+  bool LineHeld() const { return probe_.has_value(); }
   // One E-stop try posted like a probe: it holds the line until its answer
-  // is whole or its time-out has passed, and the window does not wait for
-  // it. `last`: its failure is the stop's, and counts.
-  void PostStop(int node, bool last);
+  // is whole or its time-out (waitMs, 0 = FirstByteTimeout, for the reply's
+  // first byte) has passed, and the window does not wait for it. `last`: its
+  // failure is the stop's, and counts.
+  void PostStop(int node, bool last, int32_t waitMs = 0);
+  // How a posted E-stop try ended: answered, not answered within its time,
+  // or cut short by a new E-stop of every drive (it counts as no try).
+  enum class StopEnd { Answered, Unanswered, Cut };
   // How the node's posted E-stop try ended, taken once: nothing while it
   // still holds the line (or none was posted).
-  std::optional<bool> TakeStop(int node);
+  std::optional<StopEnd> TakeStop(int node);
+  // The E-stop's further tries wait for the line: a request that takes its
+  // turn lets one go first (StopTurn), and a failed try's drain is left to
+  // the stop, whose answer is told by its sequence number.
+  bool StopsQueued = false;
+  // Asked, when no probe holds the line, before a request waits its turn:
+  // it may post the next E-stop try, which then goes first.
+  std::function<void()> StopTurn;
+  // A request's try is on the line or its turn is awaited: nothing else may
+  // be posted now.
+  bool LineWanted() const { return replyDue_ > 0 || turnWaiting_ > 0; }
   // The status word the node's answered probe brought (a probe is a status
   // request), taken once; nothing when its last probe went unanswered.
   std::optional<uint16_t> TakeProbeStatus(int node);
@@ -254,9 +283,23 @@ class ISP {
   bool deferDrain_ = false;
   // Reads one reply; false when it was not valid (nothing drained yet).
   bool ReadPacket(int16_t& expected, std::string& data);
-  // One E-stop try waiting waitMs at most for its reply; `counts`: its
-  // failure is counted.
+  // One E-stop try waiting waitMs at most for its reply's first byte,
+  // posted and waited for on the spot; `counts`: its failure is counted.
   bool EStopTry(int node, int32_t waitMs, bool counts);
+  // A byte within timeoutMs; with WhileReplyDue set, the wait is cut into
+  // slices between which window events run. -1: none came; -2: an E-stop
+  // begun meanwhile ended the request.
+  int WaitByte(int32_t timeoutMs);
+  // The request's pause before its reply, in the same slices.
+  void Pause(int32_t ms);
+  int replyDue_ = 0;         // a request's try is on the line (nested: depth)
+  int turnWaiting_ = 0;      // requests waiting for the line's turn
+  uint64_t requestStops_ = 0;  // E-stops begun when the request under way began
+  bool requestCut_ = false;  // the E-stop ended the wait under way
+  bool inStopTurn_ = false;
+  bool stopPosting_ = false;  // an E-stop try is being posted
+  bool lastWasStop_ = false;  // the last packet on the line was an E-stop try
+  uint64_t packetsSent_ = 0;
   bool lineGone_ = false;
   std::string lostDevice_;
   // A node answered a request: the Answered hook, for a real node.
@@ -271,8 +314,11 @@ class ISP {
     std::string raw;          // what arrived since it went out
     bool stop = false;        // an E-stop try, not a status request
     bool counts = false;      // its failure is the stop's
+    int32_t waitMs = 0;       // for the first byte; 0 = FirstByteTimeout
   };
-  std::vector<std::pair<int, bool>> stopsDone_;  // posted E-stop tries that ended
+  std::vector<std::pair<int, StopEnd>> stopsDone_;  // posted E-stop tries that ended
+  // When the pending probe's time is up.
+  int64_t ProbeDue() const;
   std::optional<Probe> probe_;
   std::vector<int> probesAnswered_;
   std::vector<std::pair<int, uint16_t>> probeStatus_;
@@ -283,8 +329,8 @@ class ISP {
   void EndProbe();
   void ForgetProbes();
   // Before any write: waits until no probe holds the line, then drains the
-  // bytes no one asked for.
-  void TakeTurn();
+  // bytes no one asked for. True when it had to wait.
+  bool TakeTurn();
   // The bytes already on the line, up to limit, without waiting.
   std::string Arrived(size_t limit);
 };

@@ -58,19 +58,54 @@ void ISP::PostProbe(int node) {
   if (handle_ > 0) probe_ = Probe{node, sequence_, talvero::TheClock().NowMs(), -1, {}};
 }
 
-void ISP::PostStop(int node, bool last) {
+void ISP::PostStop(int node, bool last, int32_t waitMs) {
   if (handle_ <= 0 || Unframeable(node, "\x1B")) return;
   LookForProbeReply();
+  const uint64_t sent = packetsSent_;
+  stopPosting_ = true;
   SendPacket(node, "\x1B");  // waits for a probe that holds the line
+  stopPosting_ = false;
   if (handle_ <= 0) return;
+  if (packetsSent_ == sent) {
+    // A new E-stop began while it waited: it was never on the line.
+    stopsDone_.emplace_back(node, StopEnd::Cut);
+    return;
+  }
   probe_ = Probe{node, sequence_, talvero::TheClock().NowMs(), -1, {}};
   probe_->stop = true;
   probe_->counts = last;
+  probe_->waitMs = waitMs;
 }
 
-std::optional<bool> ISP::TakeStop(int node) {
+std::optional<ISP::StopEnd> ISP::TakeStop(int node) {
   LookForProbeReply();
   return TakeFor(stopsDone_, node);
+}
+
+bool ISP::EStopTry(int node, int32_t waitMs, bool counts) {
+  // Posted and waited for here: its answer is told by its sequence number,
+  // so bytes of a request the E-stop cut short do not spoil it, and what
+  // comes late is drained before the next request.
+  if (handle_ <= 0 || Unframeable(node, "\x1B")) {
+    if (counts) isBad(node);
+    return false;
+  }
+  PostStop(node, counts, std::min(waitMs, FirstByteTimeout));
+  auto& port = Port();
+  auto& clock = talvero::TheClock();
+  while (probe_ && probe_->stop && probe_->node == node) {
+    const int64_t left = ProbeDue() - clock.NowMs();
+    const int b = port.ReadByte(int32_t(std::clamp<int64_t>(left, 0, FirstByteTimeout + NextByteTimeout)));
+    if (b >= 0) {
+      probe_->raw.push_back(char(b));
+      probe_->lastByteMs = clock.NowMs();
+    }
+    LookForProbeReply();
+  }
+  const std::optional<StopEnd> end = TakeFor(stopsDone_, node);
+  // An unanswered last try counted itself; one cut short or lost with the line did not.
+  if (counts && end != StopEnd::Answered && end != StopEnd::Unanswered) isBad(node);
+  return end == StopEnd::Answered;
 }
 
 std::vector<int> ISP::ProbesAnswered() {
@@ -108,7 +143,7 @@ void ISP::LookForProbeReply() {
   const Reply reply = Judge(probe_->raw, probe_->sequence, data, &at);
   if (reply == Reply::Whole && probe_->stop) {
     const int node = probe_->node;
-    stopsDone_.emplace_back(node, true);
+    stopsDone_.emplace_back(node, StopEnd::Answered);
     EndProbe();
     Heard(node);
     return;
@@ -124,29 +159,38 @@ void ISP::LookForProbeReply() {
     Heard(node);
     return;
   }
-  // A begun reply may go on at byte rate past the first-byte time-out, but
-  // not longer than a status reply can take, nor on a line that babbles.
-  int64_t due = probe_->sentMs + FirstByteTimeout;
-  if (probe_->lastByteMs >= 0) {
-    const int64_t longest = due + int64_t(ReplySize(data) - 1) * NextByteTimeout;
-    due = std::min(std::max(due, probe_->lastByteMs + NextByteTimeout), longest);
-  }
-  if (reply == Reply::Damaged || now >= due || probe_->raw.size() >= kFlushByteLimit) {
+  if (reply == Reply::Damaged || now >= ProbeDue() || probe_->raw.size() >= kFlushByteLimit) {
     if (probe_->stop) {
       // An E-stop try with no valid answer: the last one counts its failure.
-      stopsDone_.emplace_back(probe_->node, false);
+      stopsDone_.emplace_back(probe_->node, StopEnd::Unanswered);
       if (probe_->counts) isBad(probe_->node);
     }
     EndProbe();
   }
 }
 
+int64_t ISP::ProbeDue() const {
+  // A begun reply may go on at byte rate past the first-byte time-out, but
+  // not longer than a status reply can take, nor on a line that babbles.
+  const size_t data = probe_->stop ? kStopData : kProbeData;
+  int64_t due = probe_->sentMs + (probe_->waitMs > 0 ? probe_->waitMs : FirstByteTimeout);
+  if (probe_->lastByteMs >= 0) {
+    const int64_t longest = due + int64_t(ReplySize(data) - 1) * NextByteTimeout;
+    due = std::min(std::max(due, probe_->lastByteMs + NextByteTimeout), longest);
+  }
+  return due;
+}
+
 std::optional<uint16_t> ISP::TakeProbeStatus(int node) { return TakeFor(probeStatus_, node); }
 
 void ISP::BeginStopAll() {
   ++stops_;
-  // The E-stop does not wait for a probe's reply: what comes of it is drained.
+  // The E-stop does not wait for a probe's reply: what comes of it is
+  // drained. An E-stop try it cuts short counts as none.
+  if (probe_ && probe_->stop) stopsDone_.emplace_back(probe_->node, StopEnd::Cut);
   if (probe_) EndProbe();
+  // A request's reply may still be coming in: it is nobody's now.
+  if (replyDue_ > 0) drainDue_ = true;
 }
 
 void ISP::EndProbe() {
@@ -162,9 +206,19 @@ void ISP::ForgetProbes() {
   drainDue_ = false;
 }
 
-void ISP::TakeTurn() {
+bool ISP::TakeTurn() {
   LookForProbeReply();
+  if (!probe_ && StopTurn && !inStopTurn_ && !stopPosting_ && !lastWasStop_) {
+    // Requests and the E-stop's further tries take turns: a try waiting for
+    // the line goes before a request that follows another request.
+    inStopTurn_ = true;
+    const std::function<void()> turn = StopTurn;
+    turn();
+    inStopTurn_ = false;
+  }
   auto& clock = talvero::TheClock();
+  const bool waited = probe_.has_value();
+  ++turnWaiting_;
   while (probe_) {
     clock.SleepMs(kLineTurnStepMs);
     if (WhileLineBusy) {
@@ -174,9 +228,11 @@ void ISP::TakeTurn() {
     }
     LookForProbeReply();
   }
+  --turnWaiting_;
   // The rest of a damaged reply, a reply past its time-out: nobody's.
   if (drainDue_) {
     drainDue_ = false;
     Arrived(kFlushByteLimit);
   }
+  return waited;
 }

@@ -2,6 +2,7 @@
 // failure bookkeeping that every drive operation shares.
 #include "link/isp.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -91,9 +92,16 @@ bool ISP::Unframeable(int node, const std::string& data) {
 void ISP::SendPacket(int node, const std::string& data) {
   if (handle_ <= 0 || Unframeable(node, data)) return;
   const uint64_t stops = stops_;
-  TakeTurn();
+  const bool waited = TakeTurn();
   if (handle_ <= 0) return;  // closed while it waited
   if (stops_ != stops) return;  // an E-stop ran while it waited: it ends this request
+  if (waited && AfterTurnWait) {
+    // A copy: the hook may replace itself.
+    const std::function<bool(int)> hook = AfterTurnWait;
+    if (!hook(node)) return;
+  }
+  ++packetsSent_;
+  lastWasStop_ = stopPosting_;
   if (++sequence_ > 64) sequence_ = 32;
   auto& port = Port();
   port.WriteByte(kStart);
@@ -119,9 +127,8 @@ void ISP::CheckLine() {
 std::string ISP::ReadBytes(int n) {
   std::string out;
   out.reserve(size_t(n > 0 ? n : 0));
-  auto& port = Port();
   for (int i = 0; i < n; ++i) {
-    int b = port.ReadByte(i == 0 ? FirstByteTimeout : NextByteTimeout);
+    int b = WaitByte(i == 0 ? FirstByteTimeout : NextByteTimeout);
     if (b < 0) {
       CheckLine();
       return "";
@@ -130,6 +137,40 @@ std::string ISP::ReadBytes(int n) {
     out.push_back(char(b));
   }
   return out;
+}
+
+int ISP::WaitByte(int32_t timeoutMs) {
+  auto& port = Port();
+  if (!WhileReplyDue || replyDue_ == 0 || timeoutMs <= kReplyLookMs) return port.ReadByte(timeoutMs);
+  auto& clock = talvero::TheClock();
+  const int64_t due = clock.NowMs() + timeoutMs;
+  for (;;) {
+    const int64_t left = due - clock.NowMs();
+    const int b = port.ReadByte(int32_t(std::clamp<int64_t>(left, 0, kReplyLookMs)));
+    if (b >= 0 || left <= kReplyLookMs || handle_ <= 0 || port.LineGone()) return b;
+    // A copy: the hook may replace itself.
+    const std::function<void()> hook = WhileReplyDue;
+    hook();
+    if (stops_ != requestStops_) {
+      requestCut_ = true;
+      return -2;
+    }
+  }
+}
+
+void ISP::Pause(int32_t ms) {
+  if (!WhileReplyDue || ms <= kReplyLookMs) {
+    GoSleep(ms);
+    return;
+  }
+  auto& clock = talvero::TheClock();
+  const int64_t due = clock.NowMs() + ms;
+  for (int64_t left = ms; left > 0 && stops_ == requestStops_; left = due - clock.NowMs()) {
+    clock.SleepMs(std::min<int64_t>(left, kReplyLookMs));
+    if (due - clock.NowMs() <= 0) break;
+    const std::function<void()> hook = WhileReplyDue;
+    hook();
+  }
 }
 
 std::string ISP::GetPacket(int16_t& expected) {
@@ -236,6 +277,7 @@ std::string ISP::Transact(int node, const std::string& data, int32_t pauseMs, in
                           int tries, const std::function<bool()>& stop) {
   // Refused before anything is framed: it could not be sent as one packet.
   LastReplyDamaged = false;
+  LastRequestCut = false;
   if (Unframeable(node, data)) return "";
   // Only the bytes read for this request count: the pause and the stop check
   // let window events run, and a timer's own request may come and go there.
@@ -243,32 +285,56 @@ std::string ISP::Transact(int node, const std::string& data, int32_t pauseMs, in
   // Copies: the hooks may be replaced while they run (window events run there).
   const std::function<bool(int)> gate = BeforeRetry;
   const std::function<bool(int)> afterTry = AfterUnansweredTry;
-  // An E-stop begun meanwhile ends the request after the try on the line.
+  // An E-stop begun meanwhile ends the request after the try on the line,
+  // or at once while its reply is awaited.
   const uint64_t stops = stops_;
-  for (int t = 1; t <= tries; ++t) {
+  const uint64_t outerStops = std::exchange(requestStops_, stops);
+  const bool outerCut = std::exchange(requestCut_, false);
+  // Tries that went out and waited their whole time for no valid reply:
+  // only they count against the drive.
+  int spent = 0;
+  int t = 1;
+  std::string reply;
+  for (; t <= tries; ++t) {
     if (t > 1 && stop && stop()) break;
     if (t > 1 && gate && !gate(node)) break;
     if (stops_ != stops) break;
+    const uint64_t sent = packetsSent_;
     SendPacket(node, data);
-    if (stops_ != stops) break;
-    if (pauseMs > 0) GoSleep(pauseMs);
+    // Off-line, every try still takes its pause and fails, as it always has.
+    if (stops_ != stops || (handle_ > 0 && packetsSent_ == sent)) break;
+    ++replyDue_;
+    if (pauseMs > 0) Pause(pauseMs);
     int16_t len = expected;
     heard_ = false;
-    std::string reply;
-    const bool good = ReadPacket(len, reply);
+    const bool good = stops_ == stops && ReadPacket(len, reply);
     heard = heard || heard_;
     if (good) {
+      --replyDue_;
       Heard(node);
-      return reply;
+      break;
     }
-    const bool over = (afterTry && !afterTry(node)) || stops_ != stops;
+    reply.clear();
+    if (stops_ == stops) ++spent;
+    bool over = stops_ != stops;
+    if (!over && afterTry) {
+      --replyDue_;
+      over = !afterTry(node) || stops_ != stops;
+      ++replyDue_;
+    }
     // What still comes of a try cut short, or of a quick one, is drained
-    // before the next request goes out.
-    if (over || deferDrain_) drainDue_ = true;
+    // before the next request goes out; so is it when an E-stop try waits
+    // for the line, since that one's answer is told by its sequence number.
+    if (over || deferDrain_ || StopsQueued) drainDue_ = true;
     else FlushPackets();
-    if (over) break;
+    --replyDue_;
+    if (over || stops_ != stops) break;
   }
+  requestStops_ = outerStops;
+  requestCut_ = outerCut;
+  if (!reply.empty()) return reply;
   LastReplyDamaged = heard;
+  LastRequestCut = spent == 0 && t <= tries;
   return "";
 }
 
@@ -281,7 +347,11 @@ std::optional<std::string> ISP::Outgoing(const std::string& text) {
 
 std::string ISP::Ask(int node, const std::string& data, int32_t pauseMs, int16_t expected, int tries) {
   std::string reply = Transact(node, data, pauseMs, expected, tries);
-  if (reply.empty()) isBad(node);
+  if (!reply.empty()) return reply;
+  // Cut short before any try was spent (the E-stop, the caller's move, a
+  // closed line): the operation failed, but the drive is not to blame.
+  if (LastRequestCut) ++FailedOperations;
+  else isBad(node);
   return reply;
 }
 

@@ -77,20 +77,6 @@ bool ISP::EStop(int node, int tries) { return Ack(node, "\x1B", 5, tries > 0 ? t
 bool ISP::EStopFirstTry(int node, int32_t waitMs) { return EStopTry(node, waitMs, false); }
 bool ISP::EStopLastTry(int node) { return EStopTry(node, FirstByteTimeout, true); }
 
-bool ISP::EStopTry(int node, int32_t waitMs, bool counts) {
-  // One try on its own: no window events inside it, and the line drained
-  // before the next request rather than at once.
-  const int32_t timeout = FirstByteTimeout;
-  const std::function<bool(int)> afterTry = std::exchange(AfterUnansweredTry, {});
-  FirstByteTimeout = std::min(waitMs, timeout);
-  deferDrain_ = true;
-  const bool stopped = counts ? Ack(node, "\x1B", 5, 1) : !Transact(node, "\x1B", 5, 1, 1).empty();
-  deferDrain_ = false;
-  FirstByteTimeout = timeout;
-  AfterUnansweredTry = afterTry;
-  return stopped;
-}
-
 bool ISP::Cal(int node) { return Ack(node, "\x1C", 20, Tries()); }
 
 bool ISP::AddUVName(int node, const std::string& name) {

@@ -29,16 +29,33 @@ DriveRead::DriveRead(MainWin& win, int node, Options options)
       stops_(win.Link.StopsBegun()),
       sending_(!options_.prepares),
       saved_(win.Link.BeforeRetry),
-      savedAfterTry_(win.Link.AfterUnansweredTry) {
+      savedAfterTry_(win.Link.AfterUnansweredTry),
+      savedReplyDue_(win.Link.WhileReplyDue),
+      savedTurnWait_(win.Link.AfterTurnWait) {
   if (!win_.RunningOperation()) hold_.emplace(win_.Hold(), options_.owner);
   win_.Link.BeforeRetry = [this](int n) { return BeforeRetry(n); };
   win_.Link.AfterUnansweredTry = [this](int n) { return AfterUnansweredTry(n); };
+  // The reply's wait, the drain and the pause let window events run, so the
+  // E-stop is taken at once wherever the tries are.
+  // A reply this late is overdue: an E-stop clicked now puts the drive last.
+  win_.Link.WhileReplyDue = [this]() {
+    NoteTries();
+    GreyOwner();
+    PumpForOthers();
+  };
+  // A move made while the request waited for the line's turn: not sent.
+  win_.Link.AfterTurnWait = [this](int) {
+    if (!ended_ && Moved()) ended_ = true;
+    return !ended_;
+  };
 }
 
 DriveRead::~DriveRead() {
   delete cover_.data();
   win_.Link.BeforeRetry = std::move(saved_);
   win_.Link.AfterUnansweredTry = std::move(savedAfterTry_);
+  win_.Link.WhileReplyDue = std::move(savedReplyDue_);
+  win_.Link.AfterTurnWait = std::move(savedTurnWait_);
   if (held_) win_.Hold().Ungrey(owner_);
   if (held_ && owner_) owner_->setEnabled(true);
   // The input held meanwhile is handled after this, from the event loop.
@@ -157,6 +174,11 @@ void DriveRead::EndTries() {
 void DriveRead::TellWrite() {
   if (options_.write.empty() || told_ || !Failed()) return;
   told_ = true;
+  if (stopped_ && win_.StopEndedWriteHook) {
+    // The E-stop raises no box: its status text says what it ended.
+    win_.StopEndedWriteHook(StopEnded(options_.write, node_, sent_));
+    return;
+  }
   const bool unsentByMove = !sent_ && ended_;
   talvero::ThePrompter().Plain(NotReached(options_.write, node_, sent_, stopped_, unsentByMove));
 }
@@ -165,6 +187,12 @@ bool DriveRead::Ask(const std::function<void()>& request) {
   if (failed_ || ended_) return false;
   if (Moved()) {
     ended_ = true;
+    TellWrite();
+    return false;
+  }
+  if (win_.Answers.Stopping(node_)) {
+    // Its stop is still being tried: that comes first.
+    failed_ = true;
     TellWrite();
     return false;
   }
@@ -192,6 +220,10 @@ bool DriveRead::Ask(const std::function<void()>& request) {
   if (sending_) sent_ = true;
   request();
   const bool failed = watch.Failures() > othersFailed_;
+  // Cut short before it was answered or its tries spent: the E-stop, or a
+  // move while it waited for the line. That says nothing of the drive.
+  if (!ended_ && failed && (win_.Link.StopsBegun() != stops_ || win_.Link.LastRequestCut) && Moved())
+    ended_ = true;
   if (ended_) {
     // Cut short by the user's move or the E-stop: it says nothing of the drive.
     EndTries();
@@ -211,6 +243,11 @@ std::string DriveRead::NotAnswering(int node) { return "Node " + std::to_string(
 std::string DriveRead::Trying(int node, int attempt, int tries) {
   return NotAnswering(node) + ": try " + std::to_string(attempt) + " of " + std::to_string(std::max(attempt, tries)) +
          "...";
+}
+
+std::string DriveRead::StopEnded(const std::string& what, int node, bool sent) {
+  const std::string drive = "node " + std::to_string(node);
+  return sent ? what + " may not have reached " + drive : what + " for " + drive + " not sent";
 }
 
 std::string DriveRead::NotReached(const std::string& what, int node, bool sent, bool stopped, bool unsentByMove) {

@@ -95,6 +95,8 @@ class DriveRead {
   // What a write's box says: what may not have reached (or was not sent to)
   // which drive, and why.
   static std::string NotReached(const std::string& what, int node, bool sent, bool stopped, bool unsentByMove);
+  // What the E-stop's status text says of a write it ended.
+  static std::string StopEnded(const std::string& what, int node, bool sent);
 
  private:
   bool Moved();
@@ -134,6 +136,8 @@ class DriveRead {
   bool held_ = false;          // the owner was disabled by this read
   std::function<bool(int)> saved_;
   std::function<bool(int)> savedAfterTry_;
+  std::function<void()> savedReplyDue_;
+  std::function<bool(int)> savedTurnWait_;
   // Up unless a long operation runs: that one is modal, not ended by input.
   std::optional<InputHold::Scope> hold_;
   QPointer<QLabel> cover_;

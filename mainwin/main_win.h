@@ -134,6 +134,9 @@ class MainWin : public QMainWindow {
   std::function<void(int previousTab)> StatStripClickHook;
   std::function<void()> ShowStatusHook;
   std::function<void()> TStatTickHook;
+  // A write the E-stop ended: the E-stop's status text says so, no box
+  // ("SPEED = 5 may not have reached node 1").
+  std::function<void(const std::string& what)> StopEndedWriteHook;
   std::function<void()> EditStepInitHook;           // the step editor's lists
   // The list's views; each sets its own flag (ParameterViewShown, ...).
   std::function<void(const std::string& key)> EditParametersHook;  // EditParameters(key)

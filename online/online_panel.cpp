@@ -43,6 +43,11 @@ OnlinePanel::OnlinePanel(MainWin& win) : QObject(&win), win_(win) {
   collector_.setInterval(kProbeLookMs);
   connect(&collector_, &QTimer::timeout, this, [this]() { CollectProbes(); });
   connect(&stopRetry_, &QTimer::timeout, this, [this]() { RetryStops(); });
+  stopSaysFor_.setSingleShot(true);
+  connect(&stopSaysFor_, &QTimer::timeout, this, [this]() {
+    if (stopRetries_.empty()) win_.StopSays->hide();
+  });
+  win_.StopEndedWriteHook = [this](const std::string& what) { NoteStopEnded(what); };
   win_.TStatTickHook = [this]() { TStat_Timer(); };
   win_.UpdateStateHook = [this]() { UpdateState(); };
   win_.ShowStatusHook = [this]() { ShowStatus(); };
@@ -319,6 +324,7 @@ void OnlinePanel::StatusPanels(int node) {
 
 void OnlinePanel::UpdateState() {
   if (PopUpShowing()) return;
+  StopSaysStale();
   if (!DriveSelected()) {
     for (QToolButton* b : win_.DriveButtons()) SetShown(b, false);
     win_.StepMarkerRow = -1;

@@ -220,9 +220,19 @@ class OnlinePanel : public QObject {
   QTimer stopRetry_;
   size_t stopsAnswered_ = 0;
   std::vector<int> stopsFailed_;
+  std::vector<std::string> stopEnded_;  // the writes it ended
   long stopLine_ = 0;  // the line the E-stop went out on
   bool stopPosted_ = false;  // the first further try waits for its answer
-  void RetryStops();
+  // Takes the posted further try's end, once it is over.
+  void TakeStopTry();
+  // Takes the last further try's end and posts the next: from the timer, or
+  // from a request that wants the line (fromTurn), which lets it go first.
+  void RetryStops(bool fromTurn = false);
+  void NoteStopEnded(const std::string& what);
+  // The E-stop's outcome goes once it is no longer news.
+  QTimer stopSaysFor_;
+  int stopSaysNode_ = -1;
+  void StopSaysStale();
   // The status bar says how far the E-stop got.
   void TellStops();
   // The selected drive's state once the E-stop has run.

@@ -43,7 +43,8 @@ class CommandsAsReadsTest : public ReadWindowTest {
 
 // Run clicked on a drive that falls silent, the E-stop during its tries: the
 // others are stopped inside the click, nothing of Run goes out after it, and
-// the box says Run was not sent. Known silent, Run is told at once.
+// the E-stop's status text, no box, says Run was not sent. Known silent, Run
+// is told at once.
 TEST_F(CommandsAsReadsTest, RunOnASilentDriveWithTheEStopDuringItsTries) {
   ThreeDrives();
   ASSERT_FALSE(win->BtnRS->isHidden());
@@ -53,11 +54,12 @@ TEST_F(CommandsAsReadsTest, RunOnASilentDriveWithTheEStopDuringItsTries) {
     ClickButton(win->BrakeAll);
     stoppedInside = Stops(2) == 1 && Stops(5) == 1;
   });
-  prompter.ExpectMessage("Run or stop was not sent to node 1: the E-stop ended it.", Answer::Ok);
   ClickButton(win->BtnRS);
   pump = nullptr;
   Settle();
   EXPECT_TRUE(stoppedInside);
+  EXPECT_EQ(win->StopSays->text().toStdString(),
+            "E-stop: 2 drives stopped; Run or stop for node 1 not sent; trying node 1 again...");
   EXPECT_EQ(Commands(1, "\x08\x09"), std::vector<std::string>{}) << "no run or stop to the silent drive";
   FinishStops();
   EXPECT_TRUE(win->Answers.Silent(1));
@@ -133,20 +135,22 @@ TEST_F(CommandsAsReadsTest, AHandedOnClicksReadGivesWayToTheClickAfterIt) {
 }
 
 // A variable written to a drive that falls silent: a move or the E-stop ends
-// the write after the try on the line, and the box says what may not have
-// reached the drive; the move runs once the box is closed.
+// the write after the try on the line. After a move a box says what may not
+// have reached the drive, and the move runs once the box is closed; the
+// E-stop raises no box: its status text says it.
 TEST_F(CommandsAsReadsTest, AWriteEndedByAMoveOrTheEStopIsTold) {
   struct Case {
     const char* name;
     std::function<void()> end;
-    std::string told;
+    std::string box;  // "": none
+    std::string said;
     std::string selectedAfter;
   };
   const Case cases[] = {
       {"a click on another drive", [this] { ClickItem("#2"); },
-       "SPEED = 5 may not have reached node 1: it did not answer.", "#2"},
-      {"the E-stop", [this] { ClickButton(win->BrakeAll); },
-       "SPEED = 5 may not have reached node 1: the E-stop ended it.", "SS1"},
+       "SPEED = 5 may not have reached node 1: it did not answer.", "", "#2"},
+      {"the E-stop", [this] { ClickButton(win->BrakeAll); }, "",
+       "E-stop: 1 drive stopped; SPEED = 5 may not have reached node 1; trying node 1 again...", "SS1"},
   };
   AddDrive(1, Family::RHO, "KV110c", "Feed").DefineUserVariable("SPEED");
   AddDrive(2, Family::TAU, "KV110i", "Lift");
@@ -159,8 +163,9 @@ TEST_F(CommandsAsReadsTest, AWriteEndedByAMoveOrTheEStopIsTold) {
     win->StatStrip->UV_NV->setText("5");
     sim.AddFault(FaultRule::Silent(1));
     sim.ClearLog();
-    std::string selectedAtBox;
-    prompter.ExpectMessage(c.told, Answer::Ok).WhileShown([&] { selectedAtBox = win->SelKey; });
+    std::string selectedAtBox = "SS1";
+    if (!c.box.empty())
+      prompter.ExpectMessage(c.box, Answer::Ok).WhileShown([&] { selectedAtBox = win->SelKey; });
     After(1, 1, c.end);
     ClickButton(win->StatStrip->UV_Change);
     pump = nullptr;
@@ -170,6 +175,9 @@ TEST_F(CommandsAsReadsTest, AWriteEndedByAMoveOrTheEStopIsTold) {
     EXPECT_EQ(sent, std::vector<std::string>{":!SPEED=5"}) << "one try, then nothing";
     EXPECT_EQ(selectedAtBox, "SS1") << "the move waited for the box";
     EXPECT_EQ(win->SelKey, c.selectedAfter);
+    if (!c.said.empty()) {
+      EXPECT_EQ(win->StopSays->text().toStdString(), c.said);
+    }
     FinishStops();
   }
 }

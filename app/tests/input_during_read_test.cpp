@@ -42,21 +42,34 @@ TEST_F(InputDuringReadTest, TheEStopReachesEveryAnsweringDriveBeforeASilentOne) 
   const int16_t errors2 = win->Link.NodeErrorCount[2];
   sim.ClearLog();
   ClickButton(win->BrakeAll);
-  // The click's own pass stops those that answer; the window then takes
-  // input, and the drives known silent get their tries after.
-  EXPECT_EQ(StopOrder(), (std::vector<int>{1, 3, 5}));
-  EXPECT_EQ(sim.Requests(2).size(), 0u);
+  // The click's own pass stops those that answer, then gives each drive
+  // known silent one short try, in case it is back; the window then takes
+  // input, and those that missed it get their further tries after.
+  EXPECT_EQ(StopOrder(), (std::vector<int>{1, 3, 5, 2, 4}));
+  EXPECT_EQ(sim.Requests(2).size(), 1u);
   EXPECT_EQ(win->StopSays->text().toStdString(), "E-stop: 3 drives stopped; trying nodes 2, 4 again...");
   FinishStops();
-  EXPECT_EQ(StopOrder(), (std::vector<int>{1, 3, 5, 2, 4}));
   EXPECT_EQ(sim.Requests(2).size(), size_t(win->Link.Retries)) << "every try, no more";
   EXPECT_EQ(win->Link.NodeErrorCount[2], errors2 + 1) << "one failed stop, one count";
   EXPECT_EQ(win->StopSays->text().toStdString(), "E-stop: 3 drives stopped; nodes 2, 4 did not answer");
+
+  // One that is back answers its short try: stopped with the others, no further try.
+  sim.ClearFaults();
+  sim.AddFault(FaultRule::Silent(4));
+  sim.ClearLog();
+  ClickButton(win->BrakeAll);
+  EXPECT_EQ(sim.Requests(2), std::vector<std::string>{"\x1B"});
+  EXPECT_FALSE(win->Answers.Silent(2));
+  EXPECT_EQ(win->StopSays->text().toStdString(), "E-stop: 4 drives stopped; trying node 4 again...");
+  FinishStops();
+  EXPECT_EQ(sim.Requests(2), std::vector<std::string>{"\x1B"});
 }
 
 // The further tries of drives that did not answer run from the event loop:
-// the window takes input between any two of them, and a second E-stop
-// meanwhile adds nothing.
+// the window takes input between any two of them. A second click during the
+// first pass adds nothing; one during the further tries is a new E-stop:
+// every drive that answers is stopped again, and those still being tried
+// keep their tries.
 TEST_F(InputDuringReadTest, TheEStopsFurtherTriesLeaveTheWindowsInputLive) {
   for (int n = 1; n <= 5; ++n) AddDrive(n, Family::RHO, "KV110c", "Axis" + std::to_string(n));
   for (const int retries : {2, 3, 8}) {
@@ -65,7 +78,10 @@ TEST_F(InputDuringReadTest, TheEStopsFurtherTriesLeaveTheWindowsInputLive) {
     win->Link.Retries = int16_t(retries);
     for (int n : {2, 4, 5}) sim.AddFault(FaultRule::Silent(n));
     sim.ClearLog();
-    // A second click during the first pass, as during the further tries, adds nothing.
+    const auto stops = [this](int n) {
+      const std::vector<std::string> r = sim.Requests(n);
+      return std::count(r.begin(), r.end(), "\x1B");
+    };
     pump = [this, done = false]() mutable {
       if (done) return;
       done = true;
@@ -73,21 +89,20 @@ TEST_F(InputDuringReadTest, TheEStopsFurtherTriesLeaveTheWindowsInputLive) {
     };
     ClickButton(win->BrakeAll);
     pump = nullptr;
+    for (int n : {1, 2, 3, 4, 5}) EXPECT_EQ(stops(n), 1) << n;
     ASSERT_TRUE(Stopping());
     EXPECT_FALSE(win->Hold().Active()) << "no input waits for the further tries";
     ClickItem("#3");
     EXPECT_EQ(win->SelKey, "#3") << "a click is handled at once";
     ClickButton(win->BrakeAll);
+    for (int n : {1, 3}) EXPECT_EQ(stops(n), 2) << "stopped again: " << n;
     FinishStops();
-    const auto stops = [this](int n) {
-      const std::vector<std::string> r = sim.Requests(n);
-      return std::count(r.begin(), r.end(), "\x1B");
-    };
     for (int n : {2, 4, 5}) {
-      EXPECT_EQ(stops(n), retries) << n;
+      // Still being tried: it kept its tries; its tries over: the new E-stop
+      // tried it anew. Never a try more or less.
+      EXPECT_TRUE(stops(n) == retries || stops(n) == 2 * retries) << n << ": " << stops(n);
       EXPECT_TRUE(win->Answers.Silent(n)) << "the next E-stop puts it last";
     }
-    for (int n : {1, 3}) EXPECT_EQ(stops(n), 1) << n;
     EXPECT_EQ(win->StopSays->text().toStdString(), "E-stop: 2 drives stopped; nodes 2, 4, 5 did not answer");
   }
 }

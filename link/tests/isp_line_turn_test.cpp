@@ -381,13 +381,13 @@ TEST_F(LineTurn, APostedEStopTryIsTakenWithoutWaitingAndCountsOnlyItsLastFailure
     const char* what;
     int answerAtMs;  // -1: silent
     bool last;
-    std::optional<bool> stopped;
+    ISP::StopEnd stopped;
     int16_t errors;
   } cases[] = {
-      {"answered at once", 0, false, true, 0},
-      {"answered 300 ms late", 300, true, true, 0},
-      {"silent, a further try", -1, false, false, 0},
-      {"silent, the last try", -1, true, false, 1},
+      {"answered at once", 0, false, ISP::StopEnd::Answered, 0},
+      {"answered 300 ms late", 300, true, ISP::StopEnd::Answered, 0},
+      {"silent, a further try", -1, false, ISP::StopEnd::Unanswered, 0},
+      {"silent, the last try", -1, true, ISP::StopEnd::Unanswered, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -402,7 +402,8 @@ TEST_F(LineTurn, APostedEStopTryIsTakenWithoutWaitingAndCountsOnlyItsLastFailure
     EXPECT_EQ(clock.NowMs(), t0) << "nothing waited for";
     EXPECT_EQ(port->requests.back().data, "\x1B");
     EXPECT_TRUE(isp->ProbesPending());
-    EXPECT_EQ(isp->TakeStop(kProbed), c.answerAtMs == 0 ? std::optional<bool>(true) : std::nullopt);
+    EXPECT_EQ(isp->TakeStop(kProbed),
+              c.answerAtMs == 0 ? std::optional<ISP::StopEnd>(ISP::StopEnd::Answered) : std::nullopt);
     if (c.answerAtMs != 0) {
       // A request wants the line: it waits for the try to end, then goes out.
       EXPECT_EQ(isp->Status(kOther), 0x0102);
@@ -411,7 +412,7 @@ TEST_F(LineTurn, APostedEStopTryIsTakenWithoutWaitingAndCountsOnlyItsLastFailure
     }
     EXPECT_EQ(isp->TakeStop(kProbed), std::nullopt) << "taken once";
     EXPECT_EQ(isp->ErrorCount, c.errors);
-    EXPECT_EQ(heard.front() == kProbed, c.stopped == true);
+    EXPECT_EQ(heard.front() == kProbed, c.stopped == ISP::StopEnd::Answered);
   }
 }
 

@@ -37,11 +37,18 @@ class DriveAnswers {
     if (In(node)) unanswered_[size_t(node)] = tries;
   }
   int UnansweredTries(int node) const { return In(node) ? unanswered_[size_t(node)] : 0; }
+  // The E-stop's further tries of the drive still run: its stop comes first,
+  // so nothing else is asked of it meanwhile.
+  void SetStopping(int node, bool stopping) {
+    if (In(node)) stopping_[size_t(node)] = stopping;
+  }
+  bool Stopping(int node) const { return In(node) && stopping_[size_t(node)]; }
   // Everything is forgotten when the line changes.
   void Forget() {
     silent_.reset();
     failedThisPass_.reset();
     probes_.reset();
+    stopping_.reset();
     unanswered_.fill(0);
   }
 
@@ -59,7 +66,7 @@ class DriveAnswers {
 
  private:
   static bool In(int node) { return node >= 0 && node < 256; }
-  std::bitset<256> silent_, failedThisPass_, probes_;
+  std::bitset<256> silent_, failedThisPass_, probes_, stopping_;
   std::array<int, 256> unanswered_{};
   bool held_ = false;
 };

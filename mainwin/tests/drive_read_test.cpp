@@ -65,8 +65,10 @@ TEST_F(DriveReadTest, AFailedRequestEndsTheReadAndAKnownSilentDriveIsSentNothing
     EXPECT_EQ(ReadThree(read), 0);
     // Told at once: no request, no wait, nothing counted against the drive.
     EXPECT_EQ(sim.Requests(1), std::vector<std::string>(known ? 0 : 8, "=VEL"));
-    // Events run at the end of each try's wait and before each further try.
-    EXPECT_EQ(clock.EventPumps() - pumps, known ? 0 : 15);
+    // Events run during each try's wait and its drain (every 20 ms: once
+    // each at this time-out), at the end of the wait and before each
+    // further try.
+    EXPECT_EQ(clock.EventPumps() - pumps, known ? 0 : 31);
     EXPECT_EQ(win->Link.FailedOperations, failed + (known ? 0 : 1));
     EXPECT_EQ(win->Link.NodeErrorCount[1], nodeErrors + (known ? 0 : 1));
     EXPECT_TRUE(read.Failed());
@@ -346,8 +348,9 @@ TEST_F(DriveReadTest, MovesMadeWhileADriveFallsSilentDoNotStartItsTriesAnew) {
     int pumps = 0;
     pump = [&] {
       Count(counted);
-      // Two tries, then a move: events run after each try's wait and before the next try.
-      if (!last && ++pumps == 4) win->UserMoved();
+      // Two tries, then a move: events run during each try's wait and its
+      // drain, after the wait and before the next try.
+      if (!last && ++pumps == 8) win->UserMoved();
     };
     mainwin::DriveRead r(*win, 1);
     EXPECT_FALSE(r.Ask([&] { win->Link.ValueOf(1, "VEL"); }));

@@ -14,8 +14,10 @@ std::vector<int> EStopOrder(const std::vector<int>& nodes, const std::vector<Dou
   return order;
 }
 
-std::string EStopOutcome(size_t stopped, const std::vector<int>& unanswered, bool retrying) {
+std::string EStopOutcome(size_t stopped, const std::vector<int>& unanswered, bool retrying,
+                         const std::vector<std::string>& ended) {
   std::string text = "E-stop: " + std::to_string(stopped) + (stopped == 1 ? " drive" : " drives") + " stopped";
+  for (const std::string& e : ended) text += "; " + e;
   if (unanswered.empty()) return text;
   std::string nodes;
   for (int n : unanswered) nodes += (nodes.empty() ? "" : ", ") + std::to_string(n);

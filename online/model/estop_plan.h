@@ -14,7 +14,9 @@ enum class Doubt { Answers, FailedLately, KnownSilent };
 std::vector<int> EStopOrder(const std::vector<int>& nodes, const std::vector<Doubt>& doubts);
 
 // "E-stop: 28 drives stopped; nodes 3, 9, 14 did not answer"; while the
-// unanswered get their further tries, it says they are tried again.
-std::string EStopOutcome(size_t stopped, const std::vector<int>& unanswered, bool retrying);
+// unanswered get their further tries, it says they are tried again. `ended`:
+// the writes it ended ("Run for node 1 not sent"), after the count.
+std::string EStopOutcome(size_t stopped, const std::vector<int>& unanswered, bool retrying,
+                         const std::vector<std::string>& ended = {});
 
 }  // namespace talvero::online

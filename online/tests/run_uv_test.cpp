@@ -1,4 +1,5 @@
 // The run controls and the user variables on the real window.
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -110,21 +111,22 @@ TEST_F(RunTest, EStopEveryFoundDriveInOrder) {
     const uint64_t failed = win->Link.FailedOperations;
     sim.ClearLog();
     win->BrakeAll->click();
-    // Every drive's first try, then at once the selected drive's state. A
-    // drive the last E-stop found silent gets its tries after that.
+    // Every drive's first try inside the click, one known silent last; the
+    // selected drive's state is read afterwards, from the event loop.
     const bool knownSilent = retries == 1;
     const std::vector<std::string> first =
-        knownSilent ? std::vector<std::string>{"1:\x1B", "7:\x1B", "31:\x1B", "1:Q"}
-                    : std::vector<std::string>{"1:\x1B", "4:\x1B", "7:\x1B", "31:\x1B", "1:Q"};
-    std::vector<std::string> sent = Sent();
-    ASSERT_GE(sent.size(), first.size());
-    EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + long(first.size())), first);
+        knownSilent ? std::vector<std::string>{"1:\x1B", "7:\x1B", "31:\x1B", "4:\x1B"}
+                    : std::vector<std::string>{"1:\x1B", "4:\x1B", "7:\x1B", "31:\x1B"};
+    EXPECT_EQ(Sent(), first);
+    QCoreApplication::processEvents();
+    const std::vector<std::string> after = Sent();
+    EXPECT_NE(std::find(after.begin(), after.end(), "1:Q"), after.end()) << "the state read at once after";
     FinishStops();
     std::vector<std::string> stops;
     for (const std::string& r : Sent())
       if (r.back() == '\x1B') stops.push_back(r);
-    std::vector<std::string> expected(first.begin(), first.end() - 1);
-    for (int t = knownSilent ? 0 : 1; t < retries; ++t) expected.push_back("4:\x1B");
+    std::vector<std::string> expected = first;
+    for (int t = 1; t < retries; ++t) expected.push_back("4:\x1B");
     EXPECT_EQ(stops, expected);
     EXPECT_EQ(win->StopSays->text().toStdString(), "E-stop: 3 drives stopped; node 4 did not answer");
     EXPECT_EQ(win->Link.ErrorCount, errors + 1);
