@@ -526,6 +526,69 @@ TEST_F(LegacyApplicationTest, RowsPastWhatATableHoldsAreNamedNotConverted) {
   }
 }
 
+// A damaged page can change a line's number and leave the count of its
+// table as it was: a line no program holds, or one read before, is named
+// with its program and not converted, whatever the count says. A row read
+// twice is converted once.
+TEST_F(LegacyApplicationTest, LineNumbersThatCantBeTheProgramsAreNamedWhateverTheCount) {
+  LegacyApplication model;
+  model.programs = {{"P", {{0, "MA 0"}, {1, "MA 1"}, {2, "MA 2"}, {3, "MA 3"}}}, {"Q", {{0, "MR 1"}}}};
+  using Rows = std::vector<std::vector<jw::Cell>>;
+  const std::string one = "Damaged table, of which only the rows read whole are converted: ";
+  const std::string holds = "The damaged table PGM:P holds ";
+  const struct {
+    const char* what;
+    std::function<void(Rows&)> change;
+    uint32_t counted;  // what the table's definition counts; 0: its rows
+    std::string damaged;
+    std::vector<std::string> said;
+    std::vector<std::pair<int32_t, std::string>> kept;
+  } cases[] = {
+      {"line 1 read back as 12583009", [](Rows& r) { r[1][0] = "12583009"; }, 0,
+       one + "PGM:P (3 of 4 rows converted).",
+       {holds + "4 rows; 1 row read from it is not converted, as it can't be one of its own: line 12583009 (no program "
+                "has such a line)."},
+       {{0, "MA 0"}, {2, "MA 2"}, {3, "MA 3"}}},
+      {"line 3 read back as 1", [](Rows& r) { r[3][0] = "1"; }, 0, one + "PGM:P (3 of 4 rows converted).",
+       {holds + "4 rows; 1 row read from it is not converted, as it can't be one of its own: line 1 with text MA 3 (its "
+                "number was read before, with another text)."},
+       {{0, "MA 0"}, {1, "MA 1"}, {2, "MA 2"}}},
+      {"both, and a settings line no program has", [](Rows& r) {
+         r[0][0] = "-1";
+         r[1][0] = "12583009";
+         r[3][0] = "2";
+       },
+       0, one + "PGM:P (1 of 4 rows converted).",
+       {holds + "4 rows; 3 rows read from it are not converted, as they can't be its own: line -1, line 12583009 (no "
+                "program has such a line); line 2 with text MA 3 (its number was read before, with another text)."},
+       {{2, "MA 2"}}},
+      {"line 1 read twice", [](Rows& r) { r[2] = r[1]; }, 0, one + "PGM:P (3 of 4 rows converted).",
+       {holds + "4 rows; 1 row read from it is not converted, as it can't be one of its own: line 1 (read twice)."},
+       {{0, "MA 0"}, {1, "MA 1"}, {3, "MA 3"}}},
+      {"line 1 read twice from a table that counts more", [](Rows& r) { r[2] = r[1]; }, 6,
+       one + "PGM:P (3 of 6 rows converted).",
+       {holds + "6 rows; 1 row read from it is not converted, as it can't be one of its own: line 1 (read twice)."},
+       {{0, "MA 0"}, {1, "MA 1"}, {3, "MA 3"}}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<jw::Table> tables = LegacyTables(model);
+    c.change(Named(tables, "PGM:P").rows);
+    std::string bytes = jw::WriteJet3(tables);
+    if (c.counted) {
+      const size_t at = jw::Place(bytes, tables, "PGM:P").definition * jw::kJet3Page + 12;
+      for (int k = 0; k < 4; ++k) bytes[at + size_t(k)] = char((c.counted >> (8 * k)) & 0xFF);
+    }
+    const LegacyApplication read = Convert(bytes, "lines" + std::to_string(++n) + ".APP");
+    EXPECT_EQ(read.damaged, c.damaged);
+    EXPECT_EQ(read.skipped, c.said);
+    LegacyApplication kept = model;
+    kept.programs[0].lines = c.kept;
+    EXPECT_EQ(Dump(applic), Dump(kept));
+  }
+}
+
 TEST_F(LegacyApplicationTest, AFailedConversionChangesNothing) {
   LegacyApplication one;
   one.axes = {FullAxis("X", "RHO", params)};
