@@ -589,6 +589,58 @@ TEST_F(LegacyApplicationTest, LineNumbersThatCantBeTheProgramsAreNamedWhateverTh
   }
 }
 
+// Two names of the list of tables that lead to one table: the rows are the
+// first name's, and the second name's table is said to be damaged and is
+// not converted, never filled with the first one's rows.
+TEST_F(LegacyApplicationTest, TwoNamesLeadingToOneTableConvertItOnceAndSaySo) {
+  LegacyApplication model;
+  model.axes = {{"A", "RHO", {{"KP", "1"}, {"KI", "2"}}}, {"B", "TAU", {{"KP", "3"}}}};
+  model.programs = {{"FULL", {{0, "MA 1"}, {1, "MA 2"}, {-4, "Teil 7"}}}, {"EMPTY", {}}};
+  // The catalogue row of `from` names the definition page of `to`.
+  const auto leading = [&](const std::string& from, const std::string& to) {
+    std::vector<jw::Table> tables = LegacyTables(model);
+    std::string b = jw::WriteJet3(tables);
+    const size_t index = size_t(&Named(tables, from) - tables.data());
+    const size_t page = jw::CataloguePages(b).at(0) * jw::kJet3Page, slot = page + 10 + 2 * (index + 1);
+    const size_t row = page + ((static_cast<unsigned char>(b[slot]) | static_cast<unsigned char>(b[slot + 1]) << 8) & 0x1FFF);
+    const uint32_t definition = jw::Place(b, tables, to).definition;
+    for (int k = 0; k < 4; ++k) b[row + 1 + size_t(k)] = char((definition >> (8 * k)) & 0xFF);
+    return b;
+  };
+  const auto without = [&](const char* axis, const char* program) {
+    LegacyApplication m = model;
+    std::erase_if(m.axes, [&](const LegacyAxis& a) { return a.name == (axis ? axis : ""); });
+    std::erase_if(m.programs, [&](const LegacyProgram& p) { return p.name == (program ? program : ""); });
+    return m;
+  };
+  const std::string damaged = " is damaged (the list of tables leads it to the rows of ";
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string said;
+    LegacyApplication kept;
+  } cases[] = {
+      {"an empty program's name leads to another program's table", leading("PGM:EMPTY", "PGM:FULL"),
+       "The program EMPTY is not converted: the table PGM:EMPTY" + damaged + "PGM:FULL).", without(nullptr, "EMPTY")},
+      {"two axes share one table", leading("AXIS:B", "AXIS:A"),
+       "The axis B is not converted: the table AXIS:B" + damaged + "AXIS:A).", without("B", nullptr)},
+      {"the first name leads to the second's table", leading("PGM:FULL", "PGM:EMPTY"),
+       "The program EMPTY is not converted: the table PGM:EMPTY" + damaged + "PGM:FULL).",
+       [&] {
+         LegacyApplication m = without(nullptr, "EMPTY");
+         m.programs[0].lines.clear();
+         return m;
+       }()},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const LegacyApplication read = Convert(c.bytes, "shared" + std::to_string(++n) + ".APP");
+    EXPECT_EQ(read.skipped, std::vector<std::string>{c.said});
+    EXPECT_EQ(Dump(applic), Dump(c.kept));
+  }
+}
+
 TEST_F(LegacyApplicationTest, AFailedConversionChangesNothing) {
   LegacyApplication one;
   one.axes = {FullAxis("X", "RHO", params)};
