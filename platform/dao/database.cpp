@@ -227,6 +227,9 @@ bool Database::IsOpen() const { return conn_ && conn_->IsOpen(); }
 
 bool Database::ReadOnly() const { return IsOpen() && sqlite3_db_readonly(conn_->Handle(), "main") == 1; }
 
+// A database has one page at least, of 512 bytes at least.
+constexpr off_t kSmallestFile = 512;
+
 static Result<std::unique_ptr<Database>> FailOpen(sqlite3* db, const std::string& why) {
   if (db) sqlite3_close_v2(db);
   return Result<std::unique_ptr<Database>>::Fail(why);
@@ -257,6 +260,10 @@ Result<std::unique_ptr<Database>> Database::Open(const std::string& path, bool r
   if (::access(path.c_str(), R_OK) != 0) return FailOpen(nullptr, "can't read " + path + ": " + FileErrorText(errno));
   // SQLite would take no bytes for a database without tables.
   if (st.st_size == 0) return FailOpen(nullptr, "can't open " + path + ": it is empty");
+  // SQLite takes a file of one byte for an empty database too.
+  if (st.st_size < kSmallestFile)
+    return FailOpen(nullptr, "can't open " + path + ": it is no database file (" + std::to_string(st.st_size) +
+                                 (st.st_size == 1 ? " byte" : " bytes") + "; a database has at least one page of 512 bytes)");
   // SQLite writes its journal beside the file: without one every change
   // fails, whatever the file's own permission says.
   const std::optional<std::string> folder = readOnly ? std::nullopt : NewFileRefusal(path);

@@ -278,9 +278,14 @@ dao::Result<std::unique_ptr<File>> File::FromBytes(std::string bytes) {
   if (kind == Kind::NotJet) return R::Fail("it is no Jet database");
   if (kind == Kind::Ace) return R::Fail("it is a database of the later ACE format (.accdb), which Talvero does not read");
   const size_t pageSize = kind == Kind::Jet3 ? 2048 : 4096;
-  if (bytes.size() % pageSize != 0 || bytes.size() < 3 * pageSize)
+  if (bytes.size() % pageSize != 0)
     return R::Fail("it is cut short (" + std::to_string(bytes.size()) + " bytes, not a whole number of " +
                    std::to_string(pageSize) + "-byte pages)");
+  // The header, the map of pages and the list of tables each take one.
+  if (bytes.size() < 3 * pageSize)
+    return R::Fail("it is cut short (" + std::to_string(bytes.size() / pageSize) +
+                   (bytes.size() == pageSize ? " page" : " pages") + " of " + std::to_string(pageSize) +
+                   " bytes; a database of this kind has at least 3)");
   if (std::string why = HeaderRefusal(kind, bytes); !why.empty()) return R::Fail(why);
 
   if (!CatalogueMapReadable(bytes, pageSize, kind == Kind::Jet3))
