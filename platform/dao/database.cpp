@@ -1,5 +1,6 @@
 #include "platform/dao/database.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -236,11 +237,23 @@ static Result<std::unique_ptr<Database>> FailOpen(sqlite3* db, const std::string
 }
 
 Result<std::unique_ptr<Database>> Database::Create(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) == 0) return FailOpen(nullptr, "file already exists: " + path);
+  // Made here, not by SQLite: after a failed create SQLite tries to open the
+  // file read-only, and that try's "no such file" would hide the reason.
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
+  if (fd < 0) {
+    const int err = errno;
+    if (err == EEXIST) return FailOpen(nullptr, "file already exists: " + path);
+    const std::optional<std::string> folder = err == EACCES || err == EPERM ? NewFileRefusal(path) : std::nullopt;
+    return FailOpen(nullptr, "can't create " + path + ": " + (folder ? *folder : FileErrorText(err)));
+  }
+  ::close(fd);
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc != SQLITE_OK) return FailOpen(db, "can't create " + path + ": " + ErrorText(db, rc));
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  if (rc != SQLITE_OK) {
+    const std::string why = ErrorText(db, rc);
+    ::unlink(path.c_str());
+    return FailOpen(db, "can't create " + path + ": " + why);
+  }
   sqlite3_limit(db, SQLITE_LIMIT_LENGTH, Database::kMaxValueBytes);
   // Write the header now, so the file is a database even with no table yet.
   if (sqlite3_exec(db, "PRAGMA user_version=1", nullptr, nullptr, nullptr) != SQLITE_OK) {

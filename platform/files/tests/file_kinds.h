@@ -1,9 +1,12 @@
 #pragma once
 // Hostile files for tests, made where the test says: a fifo, a sparse file
-// of any size, and a full disk without mounting one (a file size limit makes
-// writes beyond it fail short, SIGXFSZ ignored while it holds).
+// of any size, a full disk without mounting one (a file size limit makes
+// writes beyond it fail short, SIGXFSZ ignored while it holds), and a
+// read-only file system seen by one child process.
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -13,6 +16,7 @@
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace talvero::testing {
@@ -85,6 +89,36 @@ inline std::string AsUser(uid_t uid, const std::function<std::string()>& f) {
   int status = 0;
   ::waitpid(child, &status, 0);
   return got;
+}
+
+// f's answer run in a child that sees an empty read-only file system at
+// folder (an empty folder), which refuses root too; nullopt where this
+// process may not mount one (no mount namespace for it).
+inline std::optional<std::string> OnReadOnlyFileSystem(const std::string& folder,
+                                                       const std::function<std::string()>& f) {
+  int fds[2];
+  if (::pipe(fds) != 0) return std::nullopt;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(fds[0]);
+    const bool own = ::unshare(CLONE_NEWNS) == 0 || ::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0;
+    // Private first, so that the mount never reaches the rest of the system.
+    if (own && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+        ::mount("talvero-test", folder.c_str(), "tmpfs", MS_RDONLY, nullptr) == 0) {
+      const std::string out = "+" + f();
+      (void)!::write(fds[1], out.data(), out.size());
+    }
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string got;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) got.append(buf, size_t(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (got.empty()) return std::nullopt;
+  return got.substr(1);
 }
 
 // Seconds since it was made, to show a call did not wait.
