@@ -28,10 +28,12 @@ namespace {
 
 constexpr int kDisplayWidth = 9360;  // 6.5 inches: a Letter page less two 1-inch margins
 
-// Where each line of a paginated document starts, in characters and on which page.
+// Where each line of a paginated document starts: in characters, on which
+// page, and how far down the document.
 struct LineStart {
   int position;
   int page;
+  qreal top;
 };
 
 std::vector<LineStart> PageLines(QTextDocument& doc, qreal pageHeight) {
@@ -42,7 +44,8 @@ std::vector<LineStart> PageLines(QTextDocument& doc, qreal pageHeight) {
     const QTextLayout* tl = b.layout();
     for (int i = 0; i < tl->lineCount(); ++i) {
       const QTextLine line = tl->lineAt(i);
-      lines.push_back({b.position() + line.textStart(), int((box.top() + line.y()) / pageHeight)});
+      const qreal top = box.top() + line.y();
+      lines.push_back({b.position() + line.textStart(), int(top / pageHeight), top});
     }
   }
   return lines;
@@ -158,16 +161,26 @@ bool PR::PrintRTF(int leftMargin, int topMargin, int rightMargin, int bottomMarg
     int page = 0;
     for (const LineStart& l : lines)
       if (l.position <= start) page = l.page;
-    painter.save();
-    painter.translate(body.left(), body.top() - page * body.height());
-    doc->drawContents(&painter, QRectF(0, page * body.height(), body.width(), body.height()));
-    painter.restore();
     int next = length;
+    qreal bottom = (page + 1) * body.height();
     for (const LineStart& l : lines)
       if (l.page > page) {
         next = l.position;
+        bottom = std::min(bottom, l.top);
         break;
       }
+    // The layout draws every line that touches its area and the clip hides
+    // what is outside: a line that only touches the page's edge would be in
+    // the page's text a second time, hidden. Its area stops short of the edges.
+    const qreal top = page * body.height();
+    QAbstractTextDocumentLayout::PaintContext inside;
+    inside.clip = QRectF(0, top + 1, body.width(), bottom - top - 2);
+    inside.palette.setColor(QPalette::Text, painter.pen().color());
+    painter.save();
+    painter.translate(body.left(), body.top() - top);
+    painter.setClipRect(QRectF(0, top, body.width(), bottom - top));
+    doc->documentLayout()->draw(&painter, inside);
+    painter.restore();
     // A page that adds nothing would be printed again and again.
     if (next >= length || next <= start) break;
     printer.newPage();

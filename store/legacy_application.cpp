@@ -132,26 +132,37 @@ std::string DamagedEntry(const std::string& table, const jet::Table& t, uint64_t
 // A table libmdb read with damage may give rows that are none of its own,
 // cracked from a damaged page. There a row whose key no such table holds or
 // that was read before, and every row past the rows the table counts, is
-// left out and named.
+// left out and named. A program's lines are checked so in a table whose
+// count is whole too: a damaged page can change a line's number and leave
+// the count as it was.
 class OwnRows {
  public:
-  OwnRows(const std::string& table, const jet::Table& t) : table_(table), damaged_(!t.Whole()), holds_(t.counted) {}
+  // key and value name a row's two fields in a sentence ("number", "text").
+  OwnRows(const std::string& table, const jet::Table& t, const char* key, const char* value, bool always = false)
+      : table_(table), key_(key), value_(value), damaged_(!t.Whole()), checked_(always || damaged_), holds_(t.counted) {}
   // Whether the row goes on; impossible says why no such table holds its key.
-  bool Take(const std::string& key, const char* impossible, const std::string& described) {
-    if (!damaged_) return true;
-    std::string why = impossible ? impossible : "";
-    if (why.empty() && std::find(keys_.begin(), keys_.end(), key) != keys_.end()) why = "read twice";
-    if (why.empty() && keys_.size() == holds_) why = "beyond the " + Count(holds_, "row", "rows") + " it holds";
+  bool Take(const std::string& key, const std::string& value, const char* impossible, const std::string& described) {
+    if (!checked_) return true;
+    std::string why = impossible ? impossible : "", shown = described;
+    const auto before = std::find_if(keys_.begin(), keys_.end(), [&](const auto& k) { return k.first == key; });
+    if (why.empty() && before != keys_.end() && before->second == value) why = "read twice";
+    if (why.empty() && before != keys_.end()) {
+      why = "its " + std::string(key_) + " was read before, with another " + value_;
+      shown += " with " + Described(value_, value);
+    }
+    if (why.empty() && damaged_ && keys_.size() == holds_) why = "beyond the " + Count(holds_, "row", "rows") + " it holds";
     if (why.empty()) {
-      keys_.push_back(key);
+      keys_.emplace_back(key, value);
       return true;
     }
     auto group = std::find_if(doubtful_.begin(), doubtful_.end(), [&](const auto& g) { return g.first == why; });
     if (group == doubtful_.end()) group = doubtful_.insert(doubtful_.end(), {why, {}});
-    group->second.push_back(described);
+    group->second.push_back(shown);
     ++left_;
     return false;
   }
+  // Whether a row was left out: the table is damaged, whatever its count says.
+  bool LeftOut() const { return left_ != 0; }
   // One sentence for the rows left out, grouped by why.
   void Say(std::vector<std::string>& skipped) const {
     if (!left_) return;
@@ -165,9 +176,11 @@ class OwnRows {
 
  private:
   std::string table_;
-  bool damaged_;
+  const char* key_;
+  const char* value_;
+  bool damaged_, checked_;
   uint64_t holds_;
-  std::vector<std::string> keys_;
+  std::vector<std::pair<std::string, std::string>> keys_;  // key, value
   std::vector<std::pair<std::string, std::vector<std::string>>> doubtful_;  // why, and the rows it holds for
   size_t left_ = 0;
 };
@@ -210,7 +223,7 @@ ListOutcome ReadList(jet::File& f, const char* listName, const jet::Table& list,
   ListOutcome done;
   std::vector<std::string> seen, beyond, nameless;
   const int nameSize = FieldSize(std::string_view(listName) == "Axis" ? AxisListDef() : ProgramListDef(), "Name");
-  OwnRows own(listName, list);
+  OwnRows own(listName, list, "name", second ? second : "row");
   for (const auto& row : list.rows) {
     const std::string& name = row[0];
     if (Nameless(name)) {
@@ -229,7 +242,7 @@ ListOutcome ReadList(jet::File& f, const char* listName, const jet::Table& list,
       continue;
     }
     seen.push_back(name);
-    if (!own.Take(name, nullptr, Shown(name))) {
+    if (!own.Take(name, second ? row[1] : "", nullptr, Shown(name))) {
       leaveOut();
       continue;
     }
@@ -612,7 +625,7 @@ Result<LegacyApplication> ReadLegacyApplication(jet::File& f) {
         a.family = row[1];
         const std::string axis = "the axis " + Shown(a.name);
         std::vector<std::string> nameless;
-        OwnRows own(table, *t);
+        OwnRows own(table, *t, "name", "value");
         for (auto& r : t->rows) {
           if (Nameless(r[0])) {
             nameless.push_back(Described("value", r[1]));
@@ -628,7 +641,7 @@ Result<LegacyApplication> ReadLegacyApplication(jet::File& f) {
                                   (rt::HasControlCharacter(r[0]) ? " (" + Described("value", r[1]) + ")." : "."));
             continue;
           }
-          if (!own.Take(r[0], nullptr, Cut(r[0]))) continue;
+          if (!own.Take(r[0], r[1], nullptr, Cut(r[0]))) continue;
           a.params.emplace_back(std::move(r[0]), std::move(r[1]));
         }
         SayNameless(app.skipped, "parameter", "parameters", axis, "name", nameless);
@@ -645,7 +658,7 @@ Result<LegacyApplication> ReadLegacyApplication(jet::File& f) {
         p.name = row[0];
         const std::string program = "the program " + Shown(p.name);
         std::vector<std::string> unnumbered;
-        OwnRows own(table, *t);
+        OwnRows own(table, *t, "number", "text", true);
         for (auto& r : t->rows) {
           int32_t line = 0;
           const auto [end, ec] = std::from_chars(r[0].data(), r[0].data() + r[0].size(), line);
@@ -662,12 +675,12 @@ Result<LegacyApplication> ReadLegacyApplication(jet::File& f) {
             continue;
           }
           const std::string number = "line " + std::to_string(line);
-          if (!own.Take(number, ProgramLine(line) ? nullptr : "no program has such a line", number)) continue;
+          if (!own.Take(number, r[1], ProgramLine(line) ? nullptr : "no program has such a line", number)) continue;
           p.lines.emplace_back(line, std::move(r[1]));
         }
         SayNameless(app.skipped, "line", "lines", program, "line number", unnumbered);
         own.Say(app.skipped);
-        if (!t->Whole()) damaged.push_back(DamagedEntry(table, *t, p.lines.size()));
+        if (!t->Whole() || own.LeftOut()) damaged.push_back(DamagedEntry(table, *t, p.lines.size()));
         return {};
       });
   app.rowsRead = f.RowsRead();

@@ -1,5 +1,6 @@
 #include "platform/dao/database.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -227,17 +228,32 @@ bool Database::IsOpen() const { return conn_ && conn_->IsOpen(); }
 
 bool Database::ReadOnly() const { return IsOpen() && sqlite3_db_readonly(conn_->Handle(), "main") == 1; }
 
+// A database has one page at least, of 512 bytes at least.
+constexpr off_t kSmallestFile = 512;
+
 static Result<std::unique_ptr<Database>> FailOpen(sqlite3* db, const std::string& why) {
   if (db) sqlite3_close_v2(db);
   return Result<std::unique_ptr<Database>>::Fail(why);
 }
 
 Result<std::unique_ptr<Database>> Database::Create(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) == 0) return FailOpen(nullptr, "file already exists: " + path);
+  // Made here, not by SQLite: after a failed create SQLite tries to open the
+  // file read-only, and that try's "no such file" would hide the reason.
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
+  if (fd < 0) {
+    const int err = errno;
+    if (err == EEXIST) return FailOpen(nullptr, "file already exists: " + path);
+    const std::optional<std::string> folder = err == EACCES || err == EPERM ? NewFileRefusal(path) : std::nullopt;
+    return FailOpen(nullptr, "can't create " + path + ": " + (folder ? *folder : FileErrorText(err)));
+  }
+  ::close(fd);
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc != SQLITE_OK) return FailOpen(db, "can't create " + path + ": " + ErrorText(db, rc));
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  if (rc != SQLITE_OK) {
+    const std::string why = ErrorText(db, rc);
+    ::unlink(path.c_str());
+    return FailOpen(db, "can't create " + path + ": " + why);
+  }
   sqlite3_limit(db, SQLITE_LIMIT_LENGTH, Database::kMaxValueBytes);
   // Write the header now, so the file is a database even with no table yet.
   if (sqlite3_exec(db, "PRAGMA user_version=1", nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -257,6 +273,10 @@ Result<std::unique_ptr<Database>> Database::Open(const std::string& path, bool r
   if (::access(path.c_str(), R_OK) != 0) return FailOpen(nullptr, "can't read " + path + ": " + FileErrorText(errno));
   // SQLite would take no bytes for a database without tables.
   if (st.st_size == 0) return FailOpen(nullptr, "can't open " + path + ": it is empty");
+  // SQLite takes a file of one byte for an empty database too.
+  if (st.st_size < kSmallestFile)
+    return FailOpen(nullptr, "can't open " + path + ": it is no database file (" + std::to_string(st.st_size) +
+                                 (st.st_size == 1 ? " byte" : " bytes") + "; a database has at least one page of 512 bytes)");
   // SQLite writes its journal beside the file: without one every change
   // fails, whatever the file's own permission says.
   const std::optional<std::string> folder = readOnly ? std::nullopt : NewFileRefusal(path);

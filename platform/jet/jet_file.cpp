@@ -278,9 +278,14 @@ dao::Result<std::unique_ptr<File>> File::FromBytes(std::string bytes) {
   if (kind == Kind::NotJet) return R::Fail("it is no Jet database");
   if (kind == Kind::Ace) return R::Fail("it is a database of the later ACE format (.accdb), which Talvero does not read");
   const size_t pageSize = kind == Kind::Jet3 ? 2048 : 4096;
-  if (bytes.size() % pageSize != 0 || bytes.size() < 3 * pageSize)
+  if (bytes.size() % pageSize != 0)
     return R::Fail("it is cut short (" + std::to_string(bytes.size()) + " bytes, not a whole number of " +
                    std::to_string(pageSize) + "-byte pages)");
+  // The header, the map of pages and the list of tables each take one.
+  if (bytes.size() < 3 * pageSize)
+    return R::Fail("it is cut short (" + std::to_string(bytes.size() / pageSize) +
+                   (bytes.size() == pageSize ? " page" : " pages") + " of " + std::to_string(pageSize) +
+                   " bytes; a database of this kind has at least 3)");
   if (std::string why = HeaderRefusal(kind, bytes); !why.empty()) return R::Fail(why);
 
   if (!CatalogueMapReadable(bytes, pageSize, kind == Kind::Jet3))
@@ -304,11 +309,21 @@ dao::Result<std::unique_ptr<File>> File::FromBytes(std::string bytes) {
     WarningCatch again;  // the catalogue's damage, told above already
     spelled = CatalogueNames(mdb, f->bytes_);
   }
+  const auto name = [&](guint i) {
+    return spelled.empty() ? std::string(static_cast<MdbCatalogEntry*>(g_ptr_array_index(catalog, i))->object_name)
+                           : spelled[i];
+  };
   for (guint i = 0; i < catalog->len; ++i) {
     auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(catalog, i));
     if (!mdb_is_user_table(entry)) continue;
-    f->tables_.push_back(spelled.empty() ? std::string(entry->object_name) : spelled[i]);
+    // A damaged catalogue row can lead a second name to a table listed
+    // before it: those rows are that table's, not this one's.
+    std::string owner;
+    for (guint j = 0; j < i && owner.empty(); ++j)
+      if (static_cast<MdbCatalogEntry*>(g_ptr_array_index(catalog, j))->table_pg == entry->table_pg) owner = name(j);
+    f->tables_.push_back(name(i));
     f->entries_.push_back(entry);
+    f->sharedWith_.push_back(owner);
   }
   return R::Ok(std::move(f));
 }
@@ -331,6 +346,9 @@ dao::Result<Table> File::Read(std::string_view name, const std::vector<std::stri
   // By place, not by name: a table may be named "".
   const size_t at = IndexOf(name);
   if (at == tables_.size()) return dao::Result<Table>::Fail("the table " + rt::Shown(name) + " is missing");
+  if (!sharedWith_[at].empty())
+    return dao::Result<Table>::Fail("the table " + rt::Shown(name) + " is damaged (the list of tables leads it to the rows of " +
+                                    rt::Shown(sharedWith_[at]) + ")");
   auto t = ReadEntry(H(mdb_), static_cast<MdbCatalogEntry*>(entries_[at]), bytes_, rt::Shown(name), columns);
   if (t) rowsRead_ += t->rows.size();
   return t;

@@ -54,7 +54,8 @@ class File {
   // compared case-blind; "" when none.
   std::string FindTable(std::string_view name) const;
   // The named columns (case-blind) of every row, each text whole; a missing
-  // table or column, or a table that can't be read at all, gives the reason. libmdb's warnings
+  // table or column, a table that can't be read at all, or one whose
+  // catalogue row leads to a table listed before it, gives the reason. libmdb's warnings
   // are taken from the process's standard error while it reads, so a table is
   // read in a process of one thread (as the reader child is).
   dao::Result<Table> Read(std::string_view table, const std::vector<std::string>& columns);
@@ -69,6 +70,9 @@ class File {
   Kind kind_ = Kind::NotJet;
   std::vector<std::string> tables_;
   std::vector<void*> entries_;  // MdbCatalogEntry of each of tables_
+  // For each of tables_, the table listed before it whose definition page its
+  // catalogue row names too; "" for none.
+  std::vector<std::string> sharedWith_;
   std::vector<std::string> catalogueDamage_;
   uint64_t rowsRead_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "platform/ui/prompter.h"
 
+#include <algorithm>
+
 namespace talvero {
 
 namespace {
@@ -15,11 +17,42 @@ size_t CharOffset(const std::string& s, size_t chars) {
 }  // namespace
 
 std::string BoxText(const std::string& text) {
-  size_t chars = 0;
-  for (unsigned char c : text) chars += (c & 0xC0) != 0x80;
-  if (chars <= kMaxBoxChars) return text;
-  const size_t head = kMaxBoxChars * 3 / 4, tail = kMaxBoxChars - head - 1;
-  return text.substr(0, CharOffset(text, head)) + "\xE2\x80\xA6" + text.substr(CharOffset(text, chars - tail));
+  const auto count = [](std::string_view s) {
+    size_t chars = 0;
+    for (unsigned char c : s) chars += (c & 0xC0) != 0x80;
+    return chars;
+  };
+  if (count(text) <= kMaxBoxChars) return text;
+  // Room for the last line, which says what was left out.
+  constexpr size_t kNote = 60, kRoom = kMaxBoxChars - kNote, kShortest = 100;
+  std::string out;
+  size_t used = 0, at = 0;
+  for (; at < text.size(); ++at) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    std::string line = text.substr(at, end - at);
+    size_t chars = count(line);
+    const size_t room = used + (at ? 1 : 0) < kRoom ? kRoom - used - (at ? 1 : 0) : 0;
+    // A line longer than the box itself keeps its start and its end.
+    if (chars > kRoom && room >= kShortest) {
+      const size_t head = room * 3 / 4, tail = room - head - 1;
+      line = line.substr(0, CharOffset(line, head)) + "\xE2\x80\xA6" + line.substr(CharOffset(line, chars - tail));
+      chars = room;
+    }
+    if (chars > room) break;
+    out += (at ? "\n" : "") + line;
+    used = kRoom - room + chars;
+    at = end;
+  }
+  size_t more = 0;
+  for (size_t from = at; from < text.size();) {
+    const size_t end = std::min(text.find('\n', from), text.size());
+    more += text.find_first_not_of(" \r\t", from) < end;
+    from = end + 1;
+  }
+  if (more == 0) return out;
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out + "\n\xE2\x80\xA6 " + std::to_string(more) + (more == 1 ? " more line is" : " more lines are") +
+         " not shown.";
 }
 
 Answer Prompter::Plain(const std::string& text, const std::string& title) {

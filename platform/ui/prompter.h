@@ -52,8 +52,10 @@ class Prompter {
 };
 
 // A box's text as it is shown: a text longer than kMaxBoxChars characters (a
+// list of what a conversion leaves out can be long) ends at a whole line and
+// a last line says how many more there were; a line longer than the box (a
 // name or an entry from a file or a drive can be megabytes) keeps its start
-// and its end, the middle cut to "…", so the box stays quick and readable.
+// and its end, the middle cut to "…". So the box stays quick and readable.
 constexpr size_t kMaxBoxChars = 2000;
 std::string BoxText(const std::string& text);
 

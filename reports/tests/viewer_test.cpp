@@ -203,3 +203,32 @@ TEST_F(ViewerTest, PrintModePrintsEachSectionAsItsOwnJob) {
 }
 
 }  // namespace
+
+namespace {
+
+// A report over several pages: each line is printed once, on one page only,
+// and none is left out at a page break.
+TEST_F(ViewerTest, EachLineIsPrintedOnceAcrossPageBreaks) {
+  reports::PR& pr = pr_;
+  for (const int size : {10, 12, 9}) {
+    SCOPED_TRACE(size);
+    const int before = printer->Jobs();
+    pr.DisplayMode = false;
+    pr.ClearText();
+    pr.ChangeFont(2, size);
+    constexpr int kLines = 180;
+    for (int i = 1; i <= kLines; ++i) {
+      pr.Add("Row" + std::to_string(i) + "x");
+      pr.Para();
+    }
+    pr.GoPrint();
+    ASSERT_EQ(printer->Jobs(), before + 1);
+    const std::optional<QString> text = RunTool("pdftotext", {printer->JobPath(before + 1), "-"});
+    if (!text) GTEST_SKIP() << "poppler-utils not installed";
+    ASSERT_GE(PdfPages(printer->JobPath(before + 1)), 3);
+    for (int i = 1; i <= kLines; ++i)
+      EXPECT_EQ(text->count(QString("Row%1x").arg(i)), 1) << "Row" << i;
+  }
+}
+
+}  // namespace

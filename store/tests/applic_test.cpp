@@ -301,6 +301,7 @@ TEST_F(ApplicTest, ReadingAParameterWritesNothing) {
 
 TEST_F(ApplicTest, FilesThatAreNoApplicationOpenAsAFailureWithAReason) {
   std::ofstream(dir_ / "text.APP") << std::string(2000, 'j');
+  std::ofstream(dir_ / "byte.APP") << 'j';  // SQLite would take it for an empty database
   { auto empty = talvero::dao::Database::Create(dir_ / "empty.APP"); }
   {
     auto half = talvero::dao::Database::Create(dir_ / "half.APP");
@@ -314,6 +315,7 @@ TEST_F(ApplicTest, FilesThatAreNoApplicationOpenAsAFailureWithAReason) {
   } cases[] = {
       {"missing.APP", "there is no such file or folder"},
       {"text.APP", "it is no database file"},
+      {"byte.APP", "it is no database file (1 byte; a database has at least one page of 512 bytes)"},
       {"empty.APP", "not an application file (no table Axis)"},
       {"KOVdata.KOV", "not an application file (no table Axis)"},
   };

@@ -526,6 +526,121 @@ TEST_F(LegacyApplicationTest, RowsPastWhatATableHoldsAreNamedNotConverted) {
   }
 }
 
+// A damaged page can change a line's number and leave the count of its
+// table as it was: a line no program holds, or one read before, is named
+// with its program and not converted, whatever the count says. A row read
+// twice is converted once.
+TEST_F(LegacyApplicationTest, LineNumbersThatCantBeTheProgramsAreNamedWhateverTheCount) {
+  LegacyApplication model;
+  model.programs = {{"P", {{0, "MA 0"}, {1, "MA 1"}, {2, "MA 2"}, {3, "MA 3"}}}, {"Q", {{0, "MR 1"}}}};
+  using Rows = std::vector<std::vector<jw::Cell>>;
+  const std::string one = "Damaged table, of which only the rows read whole are converted: ";
+  const std::string holds = "The damaged table PGM:P holds ";
+  const struct {
+    const char* what;
+    std::function<void(Rows&)> change;
+    uint32_t counted;  // what the table's definition counts; 0: its rows
+    std::string damaged;
+    std::vector<std::string> said;
+    std::vector<std::pair<int32_t, std::string>> kept;
+  } cases[] = {
+      {"line 1 read back as 12583009", [](Rows& r) { r[1][0] = "12583009"; }, 0,
+       one + "PGM:P (3 of 4 rows converted).",
+       {holds + "4 rows; 1 row read from it is not converted, as it can't be one of its own: line 12583009 (no program "
+                "has such a line)."},
+       {{0, "MA 0"}, {2, "MA 2"}, {3, "MA 3"}}},
+      {"line 3 read back as 1", [](Rows& r) { r[3][0] = "1"; }, 0, one + "PGM:P (3 of 4 rows converted).",
+       {holds + "4 rows; 1 row read from it is not converted, as it can't be one of its own: line 1 with text MA 3 (its "
+                "number was read before, with another text)."},
+       {{0, "MA 0"}, {1, "MA 1"}, {2, "MA 2"}}},
+      {"both, and a settings line no program has", [](Rows& r) {
+         r[0][0] = "-1";
+         r[1][0] = "12583009";
+         r[3][0] = "2";
+       },
+       0, one + "PGM:P (1 of 4 rows converted).",
+       {holds + "4 rows; 3 rows read from it are not converted, as they can't be its own: line -1, line 12583009 (no "
+                "program has such a line); line 2 with text MA 3 (its number was read before, with another text)."},
+       {{2, "MA 2"}}},
+      {"line 1 read twice", [](Rows& r) { r[2] = r[1]; }, 0, one + "PGM:P (3 of 4 rows converted).",
+       {holds + "4 rows; 1 row read from it is not converted, as it can't be one of its own: line 1 (read twice)."},
+       {{0, "MA 0"}, {1, "MA 1"}, {3, "MA 3"}}},
+      {"line 1 read twice from a table that counts more", [](Rows& r) { r[2] = r[1]; }, 6,
+       one + "PGM:P (3 of 6 rows converted).",
+       {holds + "6 rows; 1 row read from it is not converted, as it can't be one of its own: line 1 (read twice)."},
+       {{0, "MA 0"}, {1, "MA 1"}, {3, "MA 3"}}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<jw::Table> tables = LegacyTables(model);
+    c.change(Named(tables, "PGM:P").rows);
+    std::string bytes = jw::WriteJet3(tables);
+    if (c.counted) {
+      const size_t at = jw::Place(bytes, tables, "PGM:P").definition * jw::kJet3Page + 12;
+      for (int k = 0; k < 4; ++k) bytes[at + size_t(k)] = char((c.counted >> (8 * k)) & 0xFF);
+    }
+    const LegacyApplication read = Convert(bytes, "lines" + std::to_string(++n) + ".APP");
+    EXPECT_EQ(read.damaged, c.damaged);
+    EXPECT_EQ(read.skipped, c.said);
+    LegacyApplication kept = model;
+    kept.programs[0].lines = c.kept;
+    EXPECT_EQ(Dump(applic), Dump(kept));
+  }
+}
+
+// Two names of the list of tables that lead to one table: the rows are the
+// first name's, and the second name's table is said to be damaged and is
+// not converted, never filled with the first one's rows.
+TEST_F(LegacyApplicationTest, TwoNamesLeadingToOneTableConvertItOnceAndSaySo) {
+  LegacyApplication model;
+  model.axes = {{"A", "RHO", {{"KP", "1"}, {"KI", "2"}}}, {"B", "TAU", {{"KP", "3"}}}};
+  model.programs = {{"FULL", {{0, "MA 1"}, {1, "MA 2"}, {-4, "Teil 7"}}}, {"EMPTY", {}}};
+  // The catalogue row of `from` names the definition page of `to`.
+  const auto leading = [&](const std::string& from, const std::string& to) {
+    std::vector<jw::Table> tables = LegacyTables(model);
+    std::string b = jw::WriteJet3(tables);
+    const size_t index = size_t(&Named(tables, from) - tables.data());
+    const size_t page = jw::CataloguePages(b).at(0) * jw::kJet3Page, slot = page + 10 + 2 * (index + 1);
+    const size_t row = page + ((static_cast<unsigned char>(b[slot]) | static_cast<unsigned char>(b[slot + 1]) << 8) & 0x1FFF);
+    const uint32_t definition = jw::Place(b, tables, to).definition;
+    for (int k = 0; k < 4; ++k) b[row + 1 + size_t(k)] = char((definition >> (8 * k)) & 0xFF);
+    return b;
+  };
+  const auto without = [&](const char* axis, const char* program) {
+    LegacyApplication m = model;
+    std::erase_if(m.axes, [&](const LegacyAxis& a) { return a.name == (axis ? axis : ""); });
+    std::erase_if(m.programs, [&](const LegacyProgram& p) { return p.name == (program ? program : ""); });
+    return m;
+  };
+  const std::string damaged = " is damaged (the list of tables leads it to the rows of ";
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string said;
+    LegacyApplication kept;
+  } cases[] = {
+      {"an empty program's name leads to another program's table", leading("PGM:EMPTY", "PGM:FULL"),
+       "The program EMPTY is not converted: the table PGM:EMPTY" + damaged + "PGM:FULL).", without(nullptr, "EMPTY")},
+      {"two axes share one table", leading("AXIS:B", "AXIS:A"),
+       "The axis B is not converted: the table AXIS:B" + damaged + "AXIS:A).", without("B", nullptr)},
+      {"the first name leads to the second's table", leading("PGM:FULL", "PGM:EMPTY"),
+       "The program EMPTY is not converted: the table PGM:EMPTY" + damaged + "PGM:FULL).",
+       [&] {
+         LegacyApplication m = without(nullptr, "EMPTY");
+         m.programs[0].lines.clear();
+         return m;
+       }()},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const LegacyApplication read = Convert(c.bytes, "shared" + std::to_string(++n) + ".APP");
+    EXPECT_EQ(read.skipped, std::vector<std::string>{c.said});
+    EXPECT_EQ(Dump(applic), Dump(c.kept));
+  }
+}
+
 TEST_F(LegacyApplicationTest, AFailedConversionChangesNothing) {
   LegacyApplication one;
   one.axes = {FullAxis("X", "RHO", params)};

@@ -9,6 +9,7 @@
 
 #include "platform/dao/database.h"
 #include "platform/dao/recordset.h"
+#include "platform/files/tests/file_kinds.h"
 
 namespace talvero::dao {
 namespace {
@@ -130,6 +131,51 @@ TEST_F(DaoTest, CreateRefusesAnExistingFileAndTheNewFileReopens) {
   auto reopened = Database::Open(PathOf("empty.app"));
   ASSERT_TRUE(reopened.ok()) << reopened.error;
   EXPECT_TRUE((*reopened)->TableNames().empty());
+}
+
+// A file that can't be made says why, not what SQLite's read-only second
+// try met ("there is no such file or folder"), and leaves nothing behind.
+TEST_F(DaoTest, CreateSaysWhyTheFileCantBeMade) {
+  std::ofstream(PathOf("plain")) << "x";
+  const std::string closed = PathOf("closed"), mount = PathOf("mount");
+  fs::create_directory(closed);
+  fs::create_directory(mount);
+  const auto create = [](const std::string& path) {
+    auto db = Database::Create(path);
+    return db.ok() ? std::string("created") : db.error;
+  };
+  const struct {
+    const char* what;
+    std::string path;
+    std::function<std::optional<std::string>(const std::string&)> run;
+    std::string error;
+  } cases[] = {
+      {"in a folder the user may not write", closed + "/new.app",
+       [&](const std::string& path) -> std::optional<std::string> {
+         // Root writes into any folder; nobody, as whom root can act, can't.
+         if (::geteuid() == 0) return testing::AsUser(testing::kNobody, [&] { return create(path); });
+         fs::permissions(closed, fs::perms::owner_read | fs::perms::owner_exec);
+         return create(path);
+       },
+       "the folder " + closed + " does not allow new files"},
+      {"on a read-only file system", mount + "/new.app",
+       [&](const std::string& path) { return testing::OnReadOnlyFileSystem(mount, [&] { return create(path); }); },
+       "the file system is read-only"},
+      {"below a file", PathOf("plain") + "/new.app", [&](const std::string& path) { return create(path); },
+       "a part of its path is not a folder"},
+  };
+  std::string untested;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::optional<std::string> got = c.run(c.path);
+    if (!got) {
+      untested += std::string(untested.empty() ? "" : ", ") + c.what;
+      continue;
+    }
+    EXPECT_EQ(*got, "can't create " + c.path + ": " + c.error);
+    EXPECT_FALSE(fs::exists(c.path));
+  }
+  if (!untested.empty()) GTEST_SKIP() << "no mount namespace for this process, so not tested: " << untested;
 }
 
 TEST_F(DaoTest, TableDefinitionsKeepTypesSizesAndQuotedNames) {

@@ -1,9 +1,12 @@
 #pragma once
 // Hostile files for tests, made where the test says: a fifo, a sparse file
-// of any size, and a full disk without mounting one (a file size limit makes
-// writes beyond it fail short, SIGXFSZ ignored while it holds).
+// of any size, a full disk without mounting one (a file size limit makes
+// writes beyond it fail short, SIGXFSZ ignored while it holds), and a
+// read-only file system seen by one child process.
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -13,6 +16,7 @@
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace talvero::testing {
@@ -64,17 +68,19 @@ class FileSizeLimit {
 // The user nobody, whose rights a user's files and folders refuse.
 constexpr uid_t kNobody = 65534;
 
-// f's answer as another user, from a child that takes that user's ids (only
-// root may: tests run as root). What f leaves in this process stays in the child.
-inline std::string AsUser(uid_t uid, const std::function<std::string()>& f) {
+// f's answer from a forked child, so that what f leaves (ids, mounts) stays
+// in the child; nullopt where it gave none.
+inline std::optional<std::string> InChild(const std::function<std::optional<std::string>()>& f) {
   int fds[2];
-  if (::pipe(fds) != 0) return "no pipe";
+  if (::pipe(fds) != 0) return std::nullopt;
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(fds[0]);
-    std::string out = "could not become the user";
-    if (::setgroups(0, nullptr) == 0 && ::setgid(uid) == 0 && ::setuid(uid) == 0) out = f();
-    (void)!::write(fds[1], out.data(), out.size());
+    // Marked, so that an empty answer is told from none.
+    if (const std::optional<std::string> out = f()) {
+      const std::string marked = "+" + *out;
+      (void)!::write(fds[1], marked.data(), marked.size());
+    }
     ::_exit(0);
   }
   ::close(fds[1]);
@@ -84,7 +90,33 @@ inline std::string AsUser(uid_t uid, const std::function<std::string()>& f) {
   ::close(fds[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
-  return got;
+  if (got.empty()) return std::nullopt;
+  return got.substr(1);
+}
+
+// f's answer as another user, from a child that takes that user's ids (only
+// root may: tests run as root).
+inline std::string AsUser(uid_t uid, const std::function<std::string()>& f) {
+  return InChild([&]() -> std::optional<std::string> {
+           if (::setgroups(0, nullptr) == 0 && ::setgid(uid) == 0 && ::setuid(uid) == 0) return f();
+           return "could not become the user";
+         })
+      .value_or("the child gave no answer");
+}
+
+// f's answer from a child that sees an empty read-only file system at
+// folder (an empty folder), which refuses root too; nullopt where this
+// process may not mount one (no mount namespace for it).
+inline std::optional<std::string> OnReadOnlyFileSystem(const std::string& folder,
+                                                       const std::function<std::string()>& f) {
+  return InChild([&]() -> std::optional<std::string> {
+    if (::unshare(CLONE_NEWNS) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return std::nullopt;
+    // Private first, so that the mount never reaches the rest of the system.
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("talvero-test", folder.c_str(), "tmpfs", MS_RDONLY, nullptr) != 0)
+      return std::nullopt;
+    return f();
+  });
 }
 
 // Seconds since it was made, to show a call did not wait.

@@ -245,6 +245,11 @@ TEST(JetFile, BadFilesSayWhy) {
       {"no page map", noMap, "the table Fräse 2 is damaged (none of its rows can be read)"},
       {"cut mid-page", good.substr(0, good.size() - 100), "it is cut short ("},
       {"cut at a page", good.substr(0, 6 * 2048), "it is damaged"},
+      // Whole pages, but too few for the header, the page map and the catalogue.
+      {"one page", good.substr(0, 2048),
+       "it is cut short (1 page of 2048 bytes; a database of this kind has at least 3)"},
+      {"two pages", good.substr(0, 4096),
+       "it is cut short (2 pages of 2048 bytes; a database of this kind has at least 3)"},
       {"pages past the end", pastEnd, "the table Fräse 2 is damaged (none of its rows can be read)"},
       {"password", w::WriteJet3({Sample()}, {"geheim", 0}), "it is protected by a database password"},
       {"encrypted", w::WriteJet3({Sample()}, {"", 0x1234567}), "it is encrypted"},
