@@ -149,15 +149,20 @@ void DriveRead::Pump() {
 }
 
 void DriveRead::CoverPane(const QString& text) {
-  EditListBox* list = win_.EditList;
-  if (!list || list->isHidden()) return;
+  // The pane is the list, or the status tab shown in its place.
+  QWidget* pane = win_.EditList;
+  if (!pane || pane->isHidden()) {
+    StatStrip* strip = win_.StatStrip;
+    pane = strip && !strip->isHidden() ? strip->currentWidget() : nullptr;
+  }
+  if (!pane) return;
   if (!cover_) {
-    cover_ = new QLabel(list);
+    cover_ = new QLabel(pane);
     cover_->setAutoFillBackground(true);
     cover_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     cover_->setMargin(4);
   }
-  cover_->setGeometry(list->rect());
+  cover_->setGeometry(pane->rect());
   cover_->setText(text);
   cover_->show();
   cover_->raise();

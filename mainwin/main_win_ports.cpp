@@ -170,6 +170,7 @@ void MainWin::ClearDriveViews() {
   ViewKey.clear();
   LastNode.clear();
   EditList->Clear();
+  StatStrip->Clear();
   StatStrip->hide();
   EditList->show();
   for (QToolButton* b : DriveButtons()) b->hide();

@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QTimer>
+#include <QToolButton>
 
 #include "mainwin/drive_read.h"
 #include "mainwin/main_win.h"
@@ -66,10 +67,13 @@ void MainWin::Sys_NodeClick(const std::string& key) {
   AppSelected = s.AppSelected;
   ProgramNodeSelected = s.ProgramNodeSelected;
   EventViewShown = s.EventViewShown;
-  // The status bar spoke of the drive selected before: it follows at once.
+  // The status bar, the status tabs and the run buttons spoke of the drive
+  // selected before: none of it shows while this one is read.
   if (CurNode != before.CurNode || !AxisSelected || AppSelected) {
     Mon1[1]->clear();
     Mon1[2]->clear();
+    StatStrip->Clear();
+    for (QToolButton* b : DriveButtons()) b->hide();
   }
   // The fillers set these themselves.
   ActiveProgramShown = ProgramViewShown = ParameterViewShown = false;

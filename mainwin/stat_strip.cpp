@@ -136,6 +136,19 @@ StatStrip::StatStrip(QWidget* parent) : QTabWidget(parent) {
   connect(this, &QTabWidget::currentChanged, this, [this](int) { emit TabChanged(); });
 }
 
+void StatStrip::Clear() {
+  GS_stat->clear();
+  FaultList->clear();
+  InputsFrame->setTitle("Inputs");
+  OutputsFrame->setTitle("Outputs");
+  for (Lamp* l : IN) l->SetColour(Lamp::Unlit());
+  for (Lamp* l : OUT) l->SetColour(Lamp::Unlit());
+  UV_Select->clear();
+  UV_PV->clear();
+  DeleteUV->setEnabled(false);
+  UV_Change->setEnabled(false);
+}
+
 QWidget* StatStrip::Control(const std::string& name) const {
   auto indexed = [&](const char* prefix, auto& lamps) -> QWidget* {
     const std::string p = std::string(prefix) + "(";

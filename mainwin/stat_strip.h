@@ -43,6 +43,8 @@ class StatStrip : public QTabWidget {
   QWidget* Control(const std::string& name) const;
   // The sizes the layout rule keeps, in twips at the given DPI.
   talvero::LayoutDesign Design(double dpi) const;
+  // Shows nothing of any drive: the contents it was made with.
+  void Clear();
 
  signals:
   void TabChanged();

@@ -26,7 +26,7 @@
 
 class ReadWindowTest : public SimWindowTest {
  protected:
-  enum Tab { kGeneral = 0, kFaults = 1, kVariables = 3 };
+  enum Tab { kGeneral = 0, kFaults = 1, kIO = 2, kVariables = 3 };
 
   void Install(MainWin& w) override { app::InstallSubsystems(w); }
 
