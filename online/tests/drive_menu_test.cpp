@@ -8,6 +8,7 @@
 
 #include "mainwin/drive_read.h"
 #include "mainwin/qt_sys_tree.h"
+#include "online/admin_support.h"
 #include "online/tests/admin_fixture.h"
 
 namespace {
@@ -300,6 +301,52 @@ TEST_F(DriveMenuTest, ARightClickHeldDuringAReadOpensItsDrivesMenuAndHeldKeysLea
   EXPECT_EQ(Sent(1), std::vector<std::string>{"v*"});
   EXPECT_TRUE(Sent(4).empty());
   EXPECT_EQ(win->Sys->SelectedKey(), "#1");
+}
+
+// A right-click on a drive other than the one selected: the menu's questions
+// name the drive it was opened on, by its name and node, and its command
+// goes there.
+TEST_F(DriveMenuTest, AMenuOnADriveNotSelectedAsksAboutItsOwnDrive) {
+  win->show();
+  const std::string feed = "KV110c Feed (Node 1)\n\n";
+  const struct Case {
+    const char* item;
+    std::vector<std::pair<std::string, Answer>> asked;
+    std::vector<std::string> sent;
+  } cases[] = {
+      {"AA_Zap",
+       {{feed + "Are you really sure you want to initialize this axis ?", Answer::Ok},
+        {feed + "ALL programs, parameters and events will be lost...there is NO UNDO!   Continue ?", Answer::Cancel}},
+       {}},
+      {"AA_KillUV", {{feed + "ALL user variables will be lost...there is NO UNDO!   Continue ?", Answer::Ok}}, {"v*"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    Click("#4");
+    QTest::mousePress(win->Sys->viewport(), Qt::RightButton, {}, At(1));
+    ASSERT_NE(win->ShownContextMenu(), nullptr);
+    sim.ClearLog();
+    for (const auto& [text, answer] : c.asked) prompter.ExpectMessage(text, answer);
+    ChooseInMenu(c.item);
+    RunLoop();
+    EXPECT_TRUE(prompter.AllShown());
+    EXPECT_EQ(Sent(1), c.sent);
+    EXPECT_TRUE(Sent(4).empty());
+  }
+}
+
+// A question about a drive names that drive, not the one selected: the
+// configuration dialog keeps asking about the drive it was opened on.
+TEST_F(DriveMenuTest, AQuestionAboutADriveNamesItWhateverIsSelected) {
+  Click("#1");
+  const std::string lift = "KV110i/d Lift (Node 4)\n\n";
+  prompter.ExpectMessage(lift + "Continue ?", Answer::Ok);
+  EXPECT_TRUE(online::ConfirmOk(*win, 4, "Continue ?"));
+  prompter.ExpectMessage(lift + "Are you really sure you want to initialize this axis ?", Answer::Ok);
+  prompter.ExpectMessage(lift + "ALL programs, parameters and events will be lost...there is NO UNDO!   Continue ?",
+                         Answer::Cancel);
+  EXPECT_FALSE(online::ConfirmInitialise(*win, 4));
+  EXPECT_TRUE(prompter.AllShown());
 }
 
 // Should the tree move under an open menu all the same, the menu's commands
