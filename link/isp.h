@@ -44,6 +44,8 @@ class ISP {
   // spent: an E-stop or the caller's move cut it. It counted no failure of
   // the drive (the operation still returned its failure value).
   bool LastRequestCut = false;
+  // The last request had a try on the line.
+  bool LastRequestSent = false;
 
   // Asked before each further try of a request, with its node; false ends
   // the request there, as a failure. The status tick lets window events run

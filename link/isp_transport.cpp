@@ -278,6 +278,7 @@ std::string ISP::Transact(int node, const std::string& data, int32_t pauseMs, in
   // Refused before anything is framed: it could not be sent as one packet.
   LastReplyDamaged = false;
   LastRequestCut = false;
+  LastRequestSent = false;
   if (Unframeable(node, data)) return "";
   // Only the bytes read for this request count: the pause and the stop check
   // let window events run, and a timer's own request may come and go there.
@@ -293,6 +294,7 @@ std::string ISP::Transact(int node, const std::string& data, int32_t pauseMs, in
   // Tries that went out and waited their whole time for no valid reply:
   // only they count against the drive.
   int spent = 0;
+  bool sentAny = false;
   int t = 1;
   std::string reply;
   for (; t <= tries; ++t) {
@@ -303,6 +305,7 @@ std::string ISP::Transact(int node, const std::string& data, int32_t pauseMs, in
     SendPacket(node, data);
     // Off-line, every try still takes its pause and fails, as it always has.
     if (stops_ != stops || (handle_ > 0 && packetsSent_ == sent)) break;
+    sentAny = sentAny || handle_ > 0;
     ++replyDue_;
     if (pauseMs > 0) Pause(pauseMs);
     int16_t len = expected;
@@ -332,6 +335,7 @@ std::string ISP::Transact(int node, const std::string& data, int32_t pauseMs, in
   }
   requestStops_ = outerStops;
   requestCut_ = outerCut;
+  LastRequestSent = sentAny;
   if (!reply.empty()) return reply;
   LastReplyDamaged = heard;
   LastRequestCut = spent == 0 && t <= tries;

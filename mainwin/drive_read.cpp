@@ -222,6 +222,7 @@ bool DriveRead::Ask(const std::function<void()>& request) {
   othersFailed_ = 0;
   carried_ = win_.Answers.UnansweredTries(node_);
   attempt_ = 1;
+  const bool sentBefore = sent_;
   if (sending_) sent_ = true;
   request();
   const bool failed = watch.Failures() > othersFailed_;
@@ -229,6 +230,8 @@ bool DriveRead::Ask(const std::function<void()>& request) {
   // move while it waited for the line. That says nothing of the drive.
   if (!ended_ && failed && (win_.Link.StopsBegun() != stops_ || win_.Link.LastRequestCut) && Moved())
     ended_ = true;
+  // Ended while it waited for the line's turn: it never went out.
+  if (ended_ && !sentBefore && !win_.Link.LastRequestSent) sent_ = false;
   if (ended_) {
     // Cut short by the user's move or the E-stop: it says nothing of the drive.
     EndTries();

@@ -295,6 +295,10 @@ void MainWin::BuildControls() {
   StopSays = new QLabel(bar);
   StopSays->setObjectName("StopSays");
   StopSays->setTextFormat(Qt::PlainText);
+  // Framed like the status panels, so it never runs into the text beside it.
+  StopSays->setFrameShape(QFrame::StyledPanel);
+  StopSays->setFrameShadow(QFrame::Sunken);
+  StopSays->setMargin(2);
   StopSays->hide();
   bar->addPermanentWidget(StopSays);
   bar->setSizeGripEnabled(true);
@@ -304,6 +308,9 @@ void MainWin::BuildControls() {
   printed->setObjectName("PrintedTo");
   printed->setTextFormat(Qt::PlainText);
   printed->setMinimumWidth(1);  // a long path never widens the window
+  printed->setFrameShape(QFrame::StyledPanel);
+  printed->setFrameShadow(QFrame::Sunken);
+  printed->setMargin(2);
   printed->hide();
   bar->addPermanentWidget(printed);
   auto* printedFor = new QTimer(printed);

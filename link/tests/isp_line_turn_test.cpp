@@ -211,6 +211,34 @@ TEST_F(LineTurn, AWriteWhoseLineClosedWhileItWaitedWritesNothing) {
   }
 }
 
+// A request that waits for the line's turn and is ended there (an E-stop of
+// every drive begun, or the caller's move) is never sent, and counts no
+// failure against its drive: only a request that went out unanswered does.
+TEST_F(LineTurn, ARequestEndedWhileItWaitsForItsTurnIsNotSentAndBlamesNoDrive) {
+  struct Case {
+    const char* what;
+    std::function<void(ISP&)> end;
+  };
+  const Case cases[] = {
+      {"an E-stop of every drive", [](ISP& i) { i.BeginStopAll(); }},
+      {"the caller's move", [](ISP& i) { i.AfterTurnWait = [](int) { return false; }; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    port->responder = nullptr;  // the probed drive is silent
+    isp->PostProbe(kProbed);
+    isp->WhileLineBusy = [&]() { c.end(*isp); };
+    const uint64_t failed = isp->FailedOperations;
+    isp->Exec(kOther, "!SWE=1");
+    for (const Request& r : port->requests) EXPECT_NE(r.node, kOther) << "nothing sent";
+    EXPECT_EQ(isp->NodeErrorCount[kOther], 0);
+    EXPECT_EQ(isp->ErrorCount, 0);
+    EXPECT_TRUE(isp->LastRequestCut);
+    EXPECT_EQ(isp->FailedOperations, failed + 1) << "the operation still failed";
+  }
+}
+
 // The probe's reply is the drive's status word, low byte first as every
 // status reply, left once for the node it answered.
 TEST_F(LineTurn, AnAnsweredProbeLeavesItsStatusWordOnce) {
