@@ -95,7 +95,7 @@ void ISP::SendPacket(int node, const std::string& data) {
   const bool waited = TakeTurn();
   if (handle_ <= 0) return;  // closed while it waited
   if (stops_ != stops) return;  // an E-stop ran while it waited: it ends this request
-  if (waited && AfterTurnWait) {
+  if (waited && AfterTurnWait && !stopPosting_) {
     // A copy: the hook may replace itself.
     const std::function<bool(int)> hook = AfterTurnWait;
     if (!hook(node)) return;
