@@ -143,6 +143,11 @@ class ISP {
   // A request's try is on the line or its turn is awaited: nothing else may
   // be posted now.
   bool LineWanted() const { return replyDue_ > 0 || turnWaiting_ > 0; }
+  // The request that wants the line cannot go on: a loop that its wait let
+  // run (a box) has held it kStuckMs and its reply's time is up. True when
+  // the line is free for an E-stop try now; that request's try is then over.
+  bool FreeStuckLine();
+  static constexpr int kStuckMs = 100;
   // The status word the node's answered probe brought (a probe is a status
   // request), taken once; nothing when its last probe went unanswered.
   std::optional<uint16_t> TakeProbeStatus(int node);
@@ -299,6 +304,14 @@ class ISP {
   uint64_t requestStops_ = 0;  // E-stops begun when the request under way began
   bool requestCut_ = false;  // the E-stop ended the wait under way
   bool inStopTurn_ = false;
+  // The hooks that let window events run inside a wait, and since when the
+  // outermost runs; when the reply under way is due; a stuck request's try
+  // was ended for an E-stop try.
+  void RunWaitHook(const std::function<void()>& hook);
+  int waitHooks_ = 0;
+  int64_t hookSinceMs_ = 0;
+  int64_t replyDueAtMs_ = INT64_MAX;
+  bool preempted_ = false;
   bool stopPosting_ = false;  // an E-stop try is being posted
   bool lastWasStop_ = false;  // the last packet on the line was an E-stop try
   uint64_t packetsSent_ = 0;

@@ -221,11 +221,7 @@ bool ISP::TakeTurn() {
   ++turnWaiting_;
   while (probe_) {
     clock.SleepMs(kLineTurnStepMs);
-    if (WhileLineBusy) {
-      // A copy: the hook may replace itself.
-      const std::function<void()> hook = WhileLineBusy;
-      hook();
-    }
+    if (WhileLineBusy) RunWaitHook(WhileLineBusy);
     LookForProbeReply();
   }
   --turnWaiting_;

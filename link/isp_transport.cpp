@@ -144,18 +144,26 @@ int ISP::WaitByte(int32_t timeoutMs) {
   if (!WhileReplyDue || replyDue_ == 0 || timeoutMs <= kReplyLookMs) return port.ReadByte(timeoutMs);
   auto& clock = talvero::TheClock();
   const int64_t due = clock.NowMs() + timeoutMs;
+  const int64_t outerDue = std::exchange(replyDueAtMs_, due);
+  int b = -1;
   for (;;) {
     const int64_t left = due - clock.NowMs();
-    const int b = port.ReadByte(int32_t(std::clamp<int64_t>(left, 0, kReplyLookMs)));
-    if (b >= 0 || left <= kReplyLookMs || handle_ <= 0 || port.LineGone()) return b;
-    // A copy: the hook may replace itself.
-    const std::function<void()> hook = WhileReplyDue;
-    hook();
+    b = port.ReadByte(int32_t(std::clamp<int64_t>(left, 0, kReplyLookMs)));
+    if (b >= 0 || left <= kReplyLookMs || handle_ <= 0 || port.LineGone()) break;
+    RunWaitHook(WhileReplyDue);
     if (stops_ != requestStops_) {
       requestCut_ = true;
-      return -2;
+      b = -2;
+      break;
+    }
+    if (std::exchange(preempted_, false)) {
+      // Its time ran out inside a loop the hook ran, and an E-stop try took the line.
+      b = -1;
+      break;
     }
   }
+  replyDueAtMs_ = outerDue;
+  return b;
 }
 
 void ISP::Pause(int32_t ms) {
@@ -168,9 +176,31 @@ void ISP::Pause(int32_t ms) {
   for (int64_t left = ms; left > 0 && stops_ == requestStops_; left = due - clock.NowMs()) {
     clock.SleepMs(std::min<int64_t>(left, kReplyLookMs));
     if (due - clock.NowMs() <= 0) break;
-    const std::function<void()> hook = WhileReplyDue;
-    hook();
+    RunWaitHook(WhileReplyDue);
   }
+}
+
+void ISP::RunWaitHook(const std::function<void()>& hook) {
+  if (waitHooks_++ == 0) hookSinceMs_ = talvero::TheClock().NowMs();
+  // A copy: the hook may replace itself.
+  const std::function<void()> run = hook;
+  run();
+  --waitHooks_;
+}
+
+bool ISP::FreeStuckLine() {
+  // A request waits its turn or its reply, but a loop its wait let run (a
+  // box opened there) keeps it from going on: once its reply's time is up,
+  // the line is free for an E-stop try, and the request's try is over.
+  if (probe_ || waitHooks_ == 0 || handle_ <= 0) return false;
+  const int64_t now = talvero::TheClock().NowMs();
+  if (now - hookSinceMs_ < kStuckMs) return false;
+  if (replyDue_ > 0) {
+    if (now < replyDueAtMs_) return false;
+    preempted_ = true;
+  }
+  drainDue_ = true;
+  return true;
 }
 
 std::string ISP::GetPacket(int16_t& expected) {

@@ -137,9 +137,10 @@ void OnlinePanel::RetryStops(bool fromTurn) {
   }
   // The try posted last still holds the line, or a probe does. From the
   // timer, a request's try on the line or one waiting for its turn goes
-  // first: that request lets the next try go before its own.
+  // first: that request lets the next try go before its own, unless a box
+  // opened inside its wait keeps it from going on.
   if (stopPosted_ || link.LineHeld() || win_.RunningOperation()) return;
-  if (!fromTurn && link.LineWanted()) return;
+  if (!fromTurn && link.LineWanted() && !link.FreeStuckLine()) return;
   const StopRetry& next = stopRetries_.front();
   link.PostStop(next.node, next.triesLeft <= 1);
   stopPosted_ = true;

@@ -92,33 +92,46 @@ TEST_F(EStopLiveTest, TheFirstPassWaitsBrieflyAndADriveBeingStoppedIsAskedNothin
   EXPECT_EQ(win->StopSays->text().toStdString(), "E-stop: 3 drives stopped; nodes 1, 4 did not answer");
 }
 
-// A box open inside a read does not hold back the further tries: they go
-// on, one time-out and a look apart.
+// A box open inside a read, or inside a read's wait for a reply, does not
+// hold back the further tries: they go on, one time-out and a look apart.
 TEST_F(EStopLiveTest, TheFurtherTriesGoOnWhileABoxIsOpen) {
-  Drives(3);
-  sim.AddFault(FaultRule::Silent(1));
-  ClickButton(win->BrakeAll);
-  ASSERT_TRUE(Stopping());
-  std::vector<int64_t> tries;
-  size_t seen = Stops(1);
-  prompter.ExpectMessage("Something to read.", Answer::Ok).WhileShown([&] {
-    for (int i = 0; i < 2000 && Stopping(); ++i) {
-      clock.Advance(10);
-      QTest::qWait(1);  // the retry timer runs on real time
-      if (Stops(1) != seen) {
-        seen = Stops(1);
-        tries.push_back(clock.NowMs());
+  for (const bool inWait : {false, true}) {
+    SCOPED_TRACE(inWait ? "opened inside a read's wait" : "opened inside a read");
+    Drives(3);
+    sim.AddFault(FaultRule::Silent(1));
+    ClickButton(win->BrakeAll);
+    ASSERT_TRUE(Stopping());
+    std::vector<int64_t> tries;
+    size_t seen = Stops(1);
+    prompter.ExpectMessage("Something to read.", Answer::Ok).WhileShown([&] {
+      for (int i = 0; i < 2000 && Stopping(); ++i) {
+        clock.Advance(10);
+        QTest::qWait(1);  // the retry timer runs on real time
+        if (Stops(1) != seen) {
+          seen = Stops(1);
+          tries.push_back(clock.NowMs());
+        }
       }
+    });
+    if (inWait) {
+      sim.AddFault(FaultRule::Silent(3));
+      pump = [this, done = false]() mutable {
+        if (done) return;
+        done = true;
+        talvero::ThePrompter().Plain("Something to read.");
+      };
+      mainwin::DriveRead read(*win, 3);
+      read.Ask([this] { win->Link.ValueOf(3, "VEL"); });
+      pump = nullptr;
+    } else {
+      mainwin::DriveRead read(*win, 2);
+      talvero::ThePrompter().Plain("Something to read.");
     }
-  });
-  {
-    mainwin::DriveRead read(*win, 2);
-    talvero::ThePrompter().Plain("Something to read.");
+    EXPECT_FALSE(Stopping()) << "every further try went while the box was open";
+    ASSERT_EQ(tries.size(), size_t(win->Link.Retries - 1));
+    for (size_t i = 1; i < tries.size(); ++i)
+      EXPECT_LE(tries[i] - tries[i - 1], win->Link.FirstByteTimeout + 300) << i;
   }
-  EXPECT_FALSE(Stopping()) << "every further try went while the box was open";
-  ASSERT_EQ(tries.size(), size_t(win->Link.Retries - 1));
-  for (size_t i = 1; i < tries.size(); ++i)
-    EXPECT_LE(tries[i] - tries[i - 1], win->Link.FirstByteTimeout + 300) << i;
 }
 
 // A command waiting for a probe's turn when the E-stop comes: not sent, and
