@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   MainWin win(std::move(env));
   app::InstallSubsystems(win);
   mainwin::SignalEnd signalEnd(win);
-  prompter.SetFallbackParent(&win);
+  app::InstallBoxes(prompter, win);
   talvero::InstallQtHelpDisplay(talvero::TheHelp(), &win);
 
   std::vector<std::string> args;

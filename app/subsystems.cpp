@@ -1,11 +1,14 @@
 #include "app/subsystems.h"
 
+#include <QToolButton>
+
 #include "editing/editor.h"
 #include "mainwin/main_win.h"
 #include "online/adi.h"
 #include "online/drive_menu.h"
 #include "online/memory_and_firmware.h"
 #include "online/online_panel.h"
+#include "platform/ui/qt/qt_prompter.h"
 #include "reports/install.h"
 #include "scope/install.h"
 #include "wizards/install.h"
@@ -22,6 +25,11 @@ void InstallSubsystems(MainWin& win) {
   online::InstallMemoryAndFirmware(win);
   new OnlinePanel(win);  // owned by the window
   reports::Install(win);
+}
+
+void InstallBoxes(talvero::QtPrompter& prompter, MainWin& win) {
+  prompter.SetFallbackParent(&win);
+  prompter.KeepLive(win.BrakeAll);
 }
 
 }  // namespace app

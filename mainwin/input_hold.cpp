@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/ui/qt/shown_box.h"
+
 namespace mainwin {
 
 namespace {
@@ -57,7 +59,8 @@ class InputHold::OpenWatch : public QObject {
   bool eventFilter(QObject* watched, QEvent* e) override {
     if (e->type() != QEvent::Show || !watched->isWidgetType()) return false;
     const auto* w = static_cast<QWidget*>(watched);
-    if (w->isWindow() && (w->windowType() == Qt::Popup || w->isModal())) opened = true;
+    if (w->isWindow() && (w->windowType() == Qt::Popup || w->isModal() || w->property(talvero::kOpenBoxProperty).isValid()))
+      opened = true;
     return false;
   }
 };

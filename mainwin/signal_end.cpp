@@ -11,6 +11,7 @@
 #include <csignal>
 
 #include "mainwin/main_win.h"
+#include "platform/ui/qt/shown_box.h"
 
 namespace mainwin {
 
@@ -68,9 +69,9 @@ void SignalEnd::TryEnd() {
   // that loop running for good.
   win_.RequestEnd();
   bool wait = win_.Starting() || win_.TreeRefreshing || win_.RunningOperation();
-  if (QWidget* modal = QApplication::activeModalWidget()) {
-    if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
-    else modal->close();
+  if (QWidget* box = talvero::ShownBox()) {
+    if (auto* dialog = qobject_cast<QDialog*>(box)) dialog->reject();
+    else box->close();
     wait = true;
   }
   if (wait) {

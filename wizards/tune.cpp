@@ -18,6 +18,7 @@
 
 #include "mainwin/main_win.h"
 #include "platform/ui/prompter.h"
+#include "platform/ui/qt/shown_box.h"
 #include "platform/ui/qt/window_factory.h"
 #include "runtime/cstr.h"
 #include "runtime/format.h"
@@ -200,7 +201,7 @@ void Tune::Settled() {
 
 bool Tune::eventFilter(QObject* o, QEvent* e) {
   const bool press = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress;
-  if (!press || !o->isWidgetType() || QApplication::activeModalWidget()) return QWidget::eventFilter(o, e);
+  if (!press || !o->isWidgetType() || talvero::ShownBox()) return QWidget::eventFilter(o, e);
   if (static_cast<QWidget*>(o)->window() == this) {
     // The operator works in the window: it reads first. Escape closes it unread.
     const bool escape = e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape;

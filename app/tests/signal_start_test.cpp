@@ -26,6 +26,7 @@
 #include "platform/jet/tests/test_files.h"
 #include "platform/serial/serial_port_object.h"
 #include "platform/ui/qt/qt_prompter.h"
+#include "platform/ui/qt/shown_box.h"
 #include "store/applic.h"
 #include "store/tests/legacy_fixture.h"
 
@@ -88,7 +89,7 @@ TEST_F(SignalDuringStartTest, EndsTheProgramAsExitDoesAndKeepsTheReopenList) {
     auto win = std::make_unique<MainWin>(env.Env());
     app::InstallSubsystems(*win);
     auto end = std::make_unique<mainwin::SignalEnd>(*win);
-    boxes.SetFallbackParent(win.get());
+    app::InstallBoxes(boxes, *win);
 
     std::atomic<bool> sent{false};
     steady_clock::time_point sentAt;
@@ -130,7 +131,7 @@ TEST_F(SignalDuringStartTest, EndsTheProgramAsExitDoesAndKeepsTheReopenList) {
                                     new QKeyEvent(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, "\x03"));
       }
       if (c.phase == Phase::Reopen && !sent) {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        if (auto* box = qobject_cast<QMessageBox*>(talvero::ShownBox())) {
           boxShown = box->text().toStdString();
           Send();
         }

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QTimer>
+#include <QToolButton>
 
 #include "mainwin/edit_list_box.h"
 #include <chrono>
@@ -20,6 +21,7 @@
 #include "mainwin/long_operation.h"
 #include "mainwin/signal_end.h"
 #include "mainwin/tests/sim_window_fixture.h"
+#include "platform/ui/qt/qt_prompter.h"
 
 namespace {
 
@@ -117,13 +119,14 @@ TEST_F(WholeWindowTest, ASignalEndsTheProgramAsExitDoes) {
   } cases[] = {
       {"SIGTERM, idle", SIGTERM, ""},
       {"SIGHUP with a box open", SIGHUP, "box"},
+      {"SIGHUP with a question that leaves the E-stop live", SIGHUP, "question"},
       {"SIGINT during a drive operation", SIGINT, "operation"},
   };
   AddDrive(1, Family::RHO, "KV110c", "Feed");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(StartOnLine());
-    const std::string name = "Work" + std::to_string(c.signal);
+    const std::string name = "Work" + std::to_string(&c - cases);
     prompter.ExpectInput("Name of new application:", name);
     win->File_NewApp->trigger();
     ASSERT_TRUE(win->AppOpen[1]);
@@ -136,6 +139,13 @@ TEST_F(WholeWindowTest, ASignalEndsTheProgramAsExitDoes) {
       if (busy == "box") {
         QDialog box(win.get());
         finished = box.exec() == QDialog::Rejected && win->Loaded();
+      } else if (busy == "question") {
+        talvero::QtPrompter boxes;
+        app::InstallBoxes(boxes, *win);
+        finished = win->BrakeAll->isVisible() &&
+                   boxes.Message({"Delete it?", "Talvero", talvero::Buttons::YesNo, talvero::Icon::Question, 0}) ==
+                       talvero::Answer::No &&
+                   win->Loaded();
       } else if (busy == "operation") {
         mainwin::LongOperation op(*win, 1);
         while (!op.StopRequested() && std::chrono::steady_clock::now() < deadline)

@@ -28,6 +28,7 @@
 #include "mainwin/qt_sys_tree.h"
 #include "platform/clock/clock.h"
 #include "platform/ui/passing_prompter.h"
+#include "platform/ui/qt/shown_box.h"
 #include "sim/fault_plan.h"
 #include "sim/sim_line.h"
 
@@ -265,7 +266,7 @@ Figures EntryRunner::Run(const EntryPoint& e, Mode mode, int index) {
     logOver = sim_.Log().size();
     f.says = WindowSays(win_, prompter.texts);
     if (!out_.empty()) {
-      QWidget* shown = QApplication::activeModalWidget();
+      QWidget* shown = talvero::ShownBox();
       if (!shown) shown = QApplication::activePopupWidget();
       const char* tag = mode == Mode::KnownSilent ? "-known" : mode == Mode::FirstTime ? "-first" : "-moved";
       (shown ? shown : static_cast<QWidget*>(&win_))
@@ -300,7 +301,7 @@ Figures EntryRunner::Run(const EntryPoint& e, Mode mode, int index) {
       // Help menu clicked as a user clicks it (the read holds the click).
       movedYet = true;
       logMove = sim_.Log().size();
-      if (QWidget* modal = QApplication::activeModalWidget()) {
+      if (QWidget* modal = talvero::ShownBox()) {
         modal->close();
       } else {
         menuPosted = NowMs();
@@ -322,7 +323,7 @@ Figures EntryRunner::Run(const EntryPoint& e, Mode mode, int index) {
     if (overAt < 0 && e.over && e.over() && WindowSays(win_, prompter.texts)) markOver();
     // A window the bench does not know to close must not hold the run.
     if (now - t0 > CycleMs() + 30000)
-      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+      if (QWidget* modal = talvero::ShownBox()) modal->close();
   });
   // Posted as a click's event is, not from inside a timer's.
   QMetaObject::invokeMethod(&loop, [&] {
@@ -334,7 +335,7 @@ Figures EntryRunner::Run(const EntryPoint& e, Mode mode, int index) {
     paints.armed = true;
     // Past the target by half a second the read has missed it: the drive answers again.
     watchdog.Arm((known ? 2000 : CycleMs() + 2000) + 500);
-    if (known && bar->isEnabled() && !QApplication::activeModalWidget()) {
+    if (known && bar->isEnabled() && !talvero::ShownBox()) {
       // A click on the Help menu as a user makes it, just after the click
       // that found the drive known silent: from another thread.
       paints.menu = win_.Menu_Help;

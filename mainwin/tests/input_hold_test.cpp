@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/qt/qt_prompter.h"
+#include "platform/ui/qt/shown_box.h"
+
 namespace {
 
 using Scope = mainwin::InputHold::Scope;
@@ -129,6 +132,10 @@ TEST_F(HeldInputTest, InputAfterAClickThatOpensAMenuOrABoxIsDropped) {
   menu.addAction("item");
   QDialog box;
   box.setModal(true);
+  // The prompter's box over a window whose E-stop stays live blocks nothing itself.
+  talvero::QtPrompter boxes;
+  boxes.KeepLive(Button("estop"));
+  boxes.SetFallbackParent(window.get());
   std::vector<std::string> whileOpen;
   const struct {
     const char* name;
@@ -144,6 +151,16 @@ TEST_F(HeldInputTest, InputAfterAClickThatOpensAMenuOrABoxIsDropped) {
            box.reject();
          });
          box.exec();
+       },
+       {"first"}},
+      {"a box that leaves the E-stop live",
+       [&] {
+         QTimer::singleShot(0, [&] {
+           RunLoop();
+           whileOpen = clicked;
+           static_cast<QDialog*>(talvero::ShownBox())->reject();
+         });
+         boxes.Message({"Delete it?", "Talvero", talvero::Buttons::YesNo, talvero::Icon::Question, 0});
        },
        {"first"}},
       {"a read",

@@ -1,5 +1,6 @@
 #include "platform/ui/qt/qt_prompter.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialogButtonBox>
@@ -13,12 +14,17 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
 
 #include "platform/ui/qt/file_filter.h"
 #include "platform/ui/qt/plain_text.h"
 #include "platform/ui/qt/print_target.h"
+#include "platform/ui/qt/shown_box.h"
 #include "platform/ui/qt/title_width.h"
+#include "platform/ui/qt/window_place.h"
 
 namespace talvero {
 
@@ -65,6 +71,100 @@ Answer EscapeAnswer(Buttons b) {
   }
 }
 
+// The input a modal box keeps from the windows it blocks.
+bool IsUserInput(const QEvent* e) {
+  switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+      return true;
+    case QEvent::MouseMove:
+      return static_cast<const QMouseEvent*>(e)->buttons() != Qt::NoButton;
+    case QEvent::Close:
+      // Only the window system's: a window that closes itself is no input.
+      return e->spontaneous();
+    default:
+      return false;
+  }
+}
+
+// While a box is open without blocking the main window, every window but the
+// newest box (and what it opens) and the live controls is blocked as a modal
+// box blocks it: the input is dropped, never held.
+class BoxShield : public QObject {
+ public:
+  BoxShield(QDialog& box, const std::vector<QPointer<QWidget>>& live, QEventLoop& loop)
+      : box_(box), live_(live), loop_(loop) {
+    qApp->installEventFilter(this);
+  }
+  ~BoxShield() override { qApp->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched == &box_ && e->type() == QEvent::Hide) loop_.quit();
+    // A modal window opened meanwhile blocks the others itself.
+    if (QApplication::activeModalWidget()) return false;
+    if (e->type() == QEvent::WindowActivate) {
+      KeepActive(watched);
+      return false;
+    }
+    if (!IsUserInput(e) || Passes(watched)) return false;
+    if (e->type() == QEvent::Close) e->ignore();
+    else e->accept();
+    return true;
+  }
+
+ private:
+  bool InBox(const QWidget* w) const {
+    const QWidget* box = OpenBox();
+    for (const QWidget* top = w->window(); top;
+         top = top->parentWidget() ? top->parentWidget()->window() : nullptr)
+      if (top == box) return true;
+    return false;
+  }
+  bool PassesWidget(const QWidget* w) const {
+    for (const QPointer<QWidget>& c : live_)
+      if (c && c->isVisible() && (c == w || c->isAncestorOf(w))) return true;
+    return InBox(w);
+  }
+  bool Passes(QObject* target) const {
+    if (target->isWidgetType()) return PassesWidget(static_cast<QWidget*>(target));
+    // A shortcut passes with a widget it belongs to.
+    if (auto* action = qobject_cast<QAction*>(target)) {
+      for (QObject* o : action->associatedObjects())
+        if (o->isWidgetType() && static_cast<QWidget*>(o)->isVisible() && PassesWidget(static_cast<QWidget*>(o)))
+          return true;
+      return false;
+    }
+    if (auto* shortcut = qobject_cast<QShortcut*>(target)) {
+      const auto* owner = qobject_cast<QWidget*>(shortcut->parent());
+      return owner && PassesWidget(owner);
+    }
+    // The window system's windows hand input on to their widgets, decided there.
+    return target->isWindowType();
+  }
+  // A click on the E-stop lets a window manager activate the main window:
+  // the box takes the keys again, as a modal one keeps them.
+  void KeepActive(QObject* watched) {
+    if (!watched->isWidgetType() || !static_cast<QWidget*>(watched)->isWindow() ||
+        InBox(static_cast<QWidget*>(watched)))
+      return;
+    QTimer::singleShot(0, &box_, [] {
+      QWidget* box = OpenBox();
+      if (box && !QApplication::activeModalWidget() && QApplication::activeWindow() != box) box->activateWindow();
+    });
+  }
+
+  QDialog& box_;
+  const std::vector<QPointer<QWidget>>& live_;
+  QEventLoop& loop_;
+};
+
 }  // namespace
 
 QtPrompter::QtPrompter() = default;
@@ -74,6 +174,27 @@ QWidget* QtPrompter::Parent() const {
   if (QWidget* w = QApplication::activeModalWidget()) return w;
   if (QWidget* w = QApplication::activeWindow()) return w;
   return fallbackParent_;
+}
+
+void QtPrompter::KeepLive(QWidget* control) { live_.emplace_back(control); }
+
+int QtPrompter::Run(QDialog& box) {
+  std::vector<QWidget*> shown;
+  for (const QPointer<QWidget>& c : live_)
+    if (c && c->isVisible()) shown.push_back(c);
+  if (shown.empty() || QApplication::activeModalWidget()) return box.exec();
+  static qulonglong opened = 0;
+  box.setWindowModality(Qt::NonModal);
+  box.setProperty(kOpenBoxProperty, ++opened);
+  QEventLoop loop;
+  // Installed last, it sees the input before any other filter.
+  BoxShield shield(box, live_, loop);
+  box.show();
+  for (QWidget* c : shown) KeepWindowOff(box, QRect(c->mapToGlobal(QPoint(0, 0)), c->size()));
+  box.raise();
+  box.activateWindow();
+  if (box.isVisible()) loop.exec(QEventLoop::DialogExec);
+  return box.result();
 }
 
 Answer QtPrompter::Message(const MessageBox& box) {
@@ -94,7 +215,7 @@ Answer QtPrompter::Message(const MessageBox& box) {
     grid->addItem(new QSpacerItem(WidthForTitle(mb.windowTitle(), mb.font()), 0, QSizePolicy::Fixed,
                                   QSizePolicy::Minimum),
                   grid->rowCount(), 0, 1, grid->columnCount());
-  mb.exec();
+  Run(mb);
   QAbstractButton* clicked = mb.clickedButton();
   for (size_t i = 0; i < buttons.size(); ++i)
     if (clicked == buttons[i]) return map[i].answer;
@@ -109,7 +230,7 @@ std::optional<std::string> QtPrompter::Input(const std::string& prompt, const st
   dialog.setTextValue(ToQ(defaultText));
   // Its layout holds it to its contents' size; the prompt sets the width.
   if (auto* label = dialog.findChild<QLabel*>()) label->setMinimumWidth(WidthForTitle(dialog.windowTitle(), dialog.font()));
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  if (Run(dialog) != QDialog::Accepted) return std::nullopt;
   return FromQ(dialog.textValue());
 }
 

@@ -1,10 +1,15 @@
 #pragma once
 // The Prompter with real Qt boxes and dialogs. Every box is modal over the
-// active window; texts are shown as plain text.
+// active window; texts are shown as plain text. A message box or question
+// over the main window leaves its live controls (the E-stop) taking input
+// and uncovered: it blocks the rest as a modal box does.
+#include <QPointer>
 #include <memory>
+#include <vector>
 
 #include "platform/ui/prompter.h"
 
+class QDialog;
 class QWidget;
 class QPrinter;
 
@@ -26,12 +31,18 @@ class QtPrompter : public Prompter {
 
   // Boxes open over this window when no window is active (the main window).
   void SetFallbackParent(QWidget* parent) { fallbackParent_ = parent; }
+  // A control that takes input while a message box or question is open, and
+  // that no box covers. Boxes over a modal window of the program stay modal.
+  void KeepLive(QWidget* control);
 
  private:
   QWidget* Parent() const;
+  // Shows the box until it is finished and returns its result.
+  int Run(QDialog& box);
   std::optional<std::string> RunFileDialog(const FileDialog& dialog, bool save);
 
   QWidget* fallbackParent_ = nullptr;
+  std::vector<QPointer<QWidget>> live_;
 };
 
 }  // namespace talvero

@@ -18,6 +18,26 @@ QRect KeepWithin(const QRect& frame, const QRect& area) {
   return r;
 }
 
+QRect KeepOff(const QRect& frame, const QRect& avoid, const QRect& area) {
+  if (!frame.intersects(avoid)) return frame;
+  // Past one of its edges: the area keeps each axis apart, so a move along
+  // both clears it only where one of the two alone does.
+  const QPoint moves[] = {{avoid.left() - 1 - frame.right(), 0}, {avoid.right() + 1 - frame.left(), 0},
+                          {0, avoid.top() - 1 - frame.bottom()}, {0, avoid.bottom() + 1 - frame.top()}};
+  QRect best = frame;
+  int bestDistance = -1;
+  for (const QPoint& m : moves) {
+    const QRect r = KeepWithin(frame.translated(m), area);
+    if (r.intersects(avoid) || r.size() != frame.size()) continue;
+    const int distance = (r.topLeft() - frame.topLeft()).manhattanLength();
+    if (bestDistance < 0 || distance < bestDistance) {
+      bestDistance = distance;
+      best = r;
+    }
+  }
+  return best;
+}
+
 namespace {
 
 QScreen* ScreenAt(QPoint p) {
@@ -96,6 +116,14 @@ void CentreOver(QWidget& window, const QWidget& over) {
   QRect r(CentredTopLeft(frame, target), frame);
   r = KeepWithin(r, screen->availableGeometry());
   PlaceWindow(window, r.topLeft());
+}
+
+void KeepWindowOff(QWidget& window, const QRect& avoid) {
+  const QRect frame(window.pos(), window.size().grownBy(FrameMargins(window)));
+  QScreen* screen = ScreenAt(frame.center());
+  if (!screen) return;
+  const QRect kept = KeepOff(frame, avoid, screen->availableGeometry());
+  if (kept != frame) PlaceWindow(window, kept.topLeft());
 }
 
 }  // namespace talvero

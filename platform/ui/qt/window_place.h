@@ -11,6 +11,9 @@ namespace talvero {
 // The frame moved the least that puts it inside the area; a frame larger
 // than the area is cut to it, keeping its top left.
 QRect KeepWithin(const QRect& frame, const QRect& area);
+// The frame moved the least that keeps it off `avoid` and inside the area;
+// the frame as it is when it is off already or no move inside the area is.
+QRect KeepOff(const QRect& frame, const QRect& avoid, const QRect& area);
 
 // The window's frame with its top left at the global point, then kept on the
 // usable area of the screen that holds the point (the nearest screen when
@@ -21,5 +24,8 @@ void PlaceWindow(QWidget& window, QPoint frameTopLeft);
 void CentreOnScreen(QWidget& window);
 // The window's frame centred over another window, kept on that one's screen.
 void CentreOver(QWidget& window, const QWidget& over);
+// The window's frame moved the least that keeps it off the global rectangle,
+// on the usable area of its screen.
+void KeepWindowOff(QWidget& window, const QRect& avoid);
 
 }  // namespace talvero

@@ -20,21 +20,25 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
 #include <functional>
 
 #include "platform/ui/qt/print_target.h"
+#include "platform/ui/qt/shown_box.h"
 #include "platform/ui/scripted_prompter.h"
 
 namespace talvero {
 namespace {
 
-// Runs act on the first modal window that appears, from inside its own loop.
-void WhenModal(std::function<void(QWidget*)> act) {
+// Runs act on the first box or modal window that appears, from inside its own loop.
+void WhenShown(std::function<void(QWidget*)> act) {
   auto* timer = new QTimer;
   timer->setInterval(5);
   QObject::connect(timer, &QTimer::timeout, [timer, act]() {
-    QWidget* w = QApplication::activeModalWidget();
+    QWidget* w = ShownBox();
     if (!w) return;
     timer->stop();
     timer->deleteLater();
@@ -45,7 +49,7 @@ void WhenModal(std::function<void(QWidget*)> act) {
 
 // Chooses name in dir on the file dialog that opens, after look has read it.
 void WhenFileDialog(const QString& dir, const QString& name, std::function<void(QFileDialog*)> look) {
-  WhenModal([dir, name, look](QWidget* w) {
+  WhenShown([dir, name, look](QWidget* w) {
     auto* fd = qobject_cast<QFileDialog*>(w);
     ASSERT_NE(fd, nullptr);
     look(fd);
@@ -54,6 +58,30 @@ void WhenFileDialog(const QString& dir, const QString& name, std::function<void(
     static_cast<QDialog*>(fd)->accept();
   });
 }
+
+// Input through the window system, where a modal window blocks it.
+void SystemClick(QWidget* w) {
+  QWindow* top = w->window()->windowHandle();
+  QTest::mouseClick(top, Qt::LeftButton, {}, top->mapFromGlobal(w->mapToGlobal(w->rect().center())));
+}
+void SystemKey(QWidget* w, Qt::Key key) { QTest::keyClick(w->window()->windowHandle(), key); }
+
+// A main window with its E-stop and one other control, shown.
+struct WindowWithEStop : QWidget {
+  WindowWithEStop() : estop(new QPushButton("Stop all", this)), other(new QPushButton("Run", this)) {
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(estop);
+    lay->addWidget(other);
+    other->setFocus();
+    resize(300, 200);
+    show();
+  }
+  void Use(QtPrompter& p) {
+    p.SetFallbackParent(this);
+    p.KeepLive(estop);
+  }
+  QPushButton *estop, *other;
+};
 
 struct BoxCase {
   Buttons buttons;
@@ -73,25 +101,78 @@ TEST(QtPrompter, MessageBoxAnswersTheButtonPressed) {
       {Buttons::OkCancel, QMessageBox::NoButton, Answer::Cancel},
       {Buttons::Ok, QMessageBox::NoButton, Answer::Ok},
   };
-  QtPrompter p;
-  for (const BoxCase& c : cases) {
-    QString seenText, seenTitle;
-    Qt::TextFormat format = Qt::AutoText;
-    WhenModal([&](QWidget* w) {
-      auto* mb = qobject_cast<QMessageBox*>(w);
-      ASSERT_NE(mb, nullptr);
-      seenText = mb->text();
-      seenTitle = mb->windowTitle();
-      format = mb->textFormat();
-      if (c.press == QMessageBox::NoButton) mb->reject();
-      else mb->button(c.press)->click();
-    });
-    Answer a = p.Message({"<b>Node 5</b> & co", "Error!", c.buttons, Icon::Critical, 0});
-    EXPECT_EQ(a, c.expected) << int(c.buttons) << " " << int(c.press);
-    EXPECT_EQ(seenText, "<b>Node 5</b> & co");
-    EXPECT_EQ(seenTitle, "Error!");
-    EXPECT_EQ(format, Qt::PlainText);
+  // Over no window, and over a window with a live control: the box then
+  // blocks nothing but answers the same.
+  for (bool live : {false, true}) {
+    SCOPED_TRACE(live ? "live control" : "modal");
+    QtPrompter p;
+    WindowWithEStop main;
+    if (live) main.Use(p);
+    for (const BoxCase& c : cases) {
+      QString seenText, seenTitle;
+      Qt::TextFormat format = Qt::AutoText;
+      WhenShown([&](QWidget* w) {
+        auto* mb = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(mb, nullptr);
+        EXPECT_EQ(mb->isModal(), !live);
+        seenText = mb->text();
+        seenTitle = mb->windowTitle();
+        format = mb->textFormat();
+        if (c.press == QMessageBox::NoButton) SystemKey(mb, Qt::Key_Escape);
+        else SystemClick(mb->button(c.press));
+      });
+      Answer a = p.Message({"<b>Node 5</b> & co", "Error!", c.buttons, Icon::Critical, 0});
+      EXPECT_EQ(a, c.expected) << int(c.buttons) << " " << int(c.press);
+      EXPECT_EQ(seenText, "<b>Node 5</b> & co");
+      EXPECT_EQ(seenTitle, "Error!");
+      EXPECT_EQ(format, Qt::PlainText);
+    }
   }
+}
+
+// A box over the window leaves its E-stop taking clicks and blocks every
+// other control, then and after; a box opened inside it takes the input in
+// its turn; a signal's reject of the box shown ends it as Esc does.
+TEST(QtPrompter, ABoxLeavesTheLiveControlTakingInputAndBlocksTheRest) {
+  QtPrompter p;
+  WindowWithEStop main;
+  main.Use(p);
+  int stops = 0, others = 0;
+  QObject::connect(main.estop, &QPushButton::clicked, [&] { ++stops; });
+  QObject::connect(main.other, &QPushButton::clicked, [&] { ++others; });
+  QWidget *first = nullptr, *second = nullptr, *shownInside = nullptr;
+  bool firstOpenAfterClick = false;
+  int stopsUnderFirst = 0, stopsUnderSecond = 0;
+  Answer inner = Answer::Cancel;
+  WhenShown([&](QWidget* box) {
+    first = box;
+    SystemClick(main.estop);
+    SystemClick(main.other);
+    QTest::keyClick(main.windowHandle(), Qt::Key_Space);
+    stopsUnderFirst = stops;
+    WhenShown([&](QWidget* box2) {
+      second = box2;
+      SystemClick(qobject_cast<QMessageBox*>(first)->button(QMessageBox::Ok));
+      firstOpenAfterClick = first->isVisible();
+      SystemClick(main.estop);
+      stopsUnderSecond = stops;
+      SystemKey(box2, Qt::Key_Return);
+    });
+    inner = p.Message({"Inner", "Talvero", Buttons::YesNo, Icon::Question, 0});
+    shownInside = ShownBox();
+    qobject_cast<QDialog*>(ShownBox())->reject();
+  });
+  const Answer outer = p.Message({"Outer", "Talvero", Buttons::OkCancel, Icon::Question, 0});
+  QCoreApplication::processEvents();
+  EXPECT_EQ(stopsUnderFirst, 1);
+  EXPECT_EQ(stopsUnderSecond, 2);
+  EXPECT_EQ(others, 0);
+  EXPECT_NE(second, first);
+  EXPECT_TRUE(firstOpenAfterClick) << "the older box takes no input under the newer";
+  EXPECT_EQ(inner, Answer::Yes);
+  EXPECT_EQ(shownInside, first);
+  EXPECT_EQ(outer, Answer::Cancel);
+  EXPECT_EQ(ShownBox(), nullptr);
 }
 
 TEST(QtPrompter, MessageAndInputBoxesAreAtLeastAsWideAsTheirWholeTitle) {
@@ -102,7 +183,7 @@ TEST(QtPrompter, MessageAndInputBoxesAreAtLeastAsWideAsTheirWholeTitle) {
     for (const char* title : titles) {
       SCOPED_TRACE(std::string(input ? "input " : "message ") + title);
       int width = 0, needed = 0;
-      WhenModal([&](QWidget* w) {
+      WhenShown([&](QWidget* w) {
         // The title in bold, with room for the title bar's icon and its three
         // buttons (each a bold line high with padding), inside the box's margins.
         QFont bold = w->font();
@@ -123,7 +204,7 @@ TEST(QtPrompter, MessageAndInputBoxesAreAtLeastAsWideAsTheirWholeTitle) {
 TEST(QtPrompter, InputReturnsTextOrNothingOnCancel) {
   QtPrompter p;
   for (bool accept : {true, false}) {
-    WhenModal([&](QWidget* w) {
+    WhenShown([&](QWidget* w) {
       auto* dlg = qobject_cast<QInputDialog*>(w);
       ASSERT_NE(dlg, nullptr);
       EXPECT_EQ(dlg->labelText(), "Name of new axis:");
@@ -155,7 +236,7 @@ TEST(QtPrompter, SaveDialogAddsDefaultExtensionAndOffersFilters) {
 TEST(QtPrompter, ColoursUseRedInTheLowByte) {
   QtPrompter p;
   QColor initial;
-  WhenModal([&](QWidget* w) {
+  WhenShown([&](QWidget* w) {
     auto* cd = qobject_cast<QColorDialog*>(w);
     ASSERT_NE(cd, nullptr);
     initial = cd->currentColor();
@@ -166,14 +247,14 @@ TEST(QtPrompter, ColoursUseRedInTheLowByte) {
   EXPECT_EQ(initial, QColor(255, 20, 147));
   EXPECT_EQ(c, std::optional<uint32_t>(1u | (2u << 8) | (3u << 16)));
 
-  WhenModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+  WhenShown([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
   EXPECT_FALSE(p.PickColour(255).has_value());
 }
 
 TEST(QtPrompter, PrinterSetupIsFalseWhenCancelled) {
   QtPrompter p;
   bool sawDialog = false;
-  WhenModal([&](QWidget* w) {
+  WhenShown([&](QWidget* w) {
     sawDialog = qobject_cast<QDialog*>(w) != nullptr;
     qobject_cast<QDialog*>(w)->reject();
   });
@@ -196,7 +277,7 @@ TEST(QtPrompter, PrintSetupSaysSetUpAndKeepsTheFileChosen) {
   };
   const auto open = [&](const QString& type, bool accept) {
     Seen seen;
-    WhenModal([&](QWidget* w) {
+    WhenShown([&](QWidget* w) {
       seen.title = w->windowTitle();
       if (auto* box = w->findChild<QDialogButtonBox*>()) seen.button = box->button(QDialogButtonBox::Ok)->text();
       auto* name = w->findChild<QLineEdit*>("filename");
@@ -221,7 +302,7 @@ TEST(QtPrompter, PrintSetupSaysSetUpAndKeepsTheFileChosen) {
 
 // Print Setup as a user does it: "Print to File (PDF)" and a file name.
 void WhenPrintSetup(const QString& file) {
-  WhenModal([file](QWidget* w) {
+  WhenShown([file](QWidget* w) {
     auto* printers = w->findChild<QComboBox*>("printers");
     auto* name = w->findChild<QLineEdit*>("filename");
     ASSERT_NE(printers, nullptr);
@@ -312,7 +393,7 @@ TEST(QtPrompter, PrintSetupLeavesTheReplaceQuestionToThePrint) {
       }
     });
     watch.start();
-    WhenModal([&](QWidget* w) {
+    WhenShown([&](QWidget* w) {
       auto* printers = w->findChild<QComboBox*>("printers");
       auto* name = w->findChild<QLineEdit*>("filename");
       ASSERT_NE(printers, nullptr);

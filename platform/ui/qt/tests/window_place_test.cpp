@@ -33,6 +33,33 @@ TEST(WindowPlace, AFrameIsMovedTheLeastThatKeepsItInsideTheArea) {
   EXPECT_EQ(KeepWithin({3100, 1000, 300, 200}, {1920, 24, 1280, 1000}), QRect(2900, 824, 300, 200));
 }
 
+TEST(WindowPlace, AFrameIsMovedTheLeastThatKeepsItOffARectangle) {
+  const QRect area(0, 0, 1024, 738);
+  const QRect button(600, 100, 30, 30);  // x 600..629, y 100..129
+  const struct Case {
+    const char* name;
+    QRect frame, kept;
+  } cases[] = {
+      {"clear of it stays", {100, 100, 400, 300}, {100, 100, 400, 300}},
+      {"touching its edge stays", {200, 100, 400, 300}, {200, 100, 400, 300}},
+      {"over its right part moves right", {610, 90, 300, 200}, {630, 90, 300, 200}},
+      {"over its left part moves left", {320, 90, 300, 200}, {300, 90, 300, 200}},
+      {"just below its top moves down", {300, 125, 600, 200}, {300, 130, 600, 200}},
+      {"just over its bottom moves up", {300, 20, 600, 90}, {300, 10, 600, 90}},
+      // Up runs into the area's top, right off its side: down is less than left.
+      {"at the area's top", {300, 0, 600, 105}, {300, 130, 600, 105}},
+      // Left and right both run off the area, up too: only down is left.
+      {"wide as the area", {0, 50, 1024, 200}, {0, 130, 1024, 200}},
+      {"no place inside the area: as it is", {0, 120, 1024, 618}, {0, 120, 1024, 618}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(KeepOff(c.frame, button, area), c.kept);
+  }
+  // An area that does not start at the origin.
+  EXPECT_EQ(KeepOff({1900, 0, 300, 200}, {1920, 24, 30, 30}, {1900, 0, 1280, 1000}), QRect(1950, 0, 300, 200));
+}
+
 TEST(WindowPlace, AWindowAskedOffTheScreenOpensWhollyOnIt) {
   const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
   const struct Case {
