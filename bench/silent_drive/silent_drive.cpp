@@ -315,13 +315,16 @@ int main(int argc, char** argv) {
   };
   const size_t quick = size_t(std::count_if(taken.begin(), taken.end(), afterFirstStop));
   taken.erase(std::remove_if(taken.begin(), taken.end(), afterFirstStop), taken.end());
-  // A stop sent after an E-stop clicked while another request's reply was due.
+  // A stop of an E-stop's first pass (within 1 s of its click) while another
+  // request's reply was due: the click is taken at once there, and within
+  // its 100 ms it may even come just before that request went out.
   const auto cutIn = [&](const talvero::sim::TurnTaken& t) {
     const auto& r = log[t.request];
     if (r.text || r.data != "\x1B") return false;
     const double due = double(log[t.due].firstByteUs) / 1000, sent = double(r.firstByteUs) / 1000;
     const std::vector<double>& clicks = silentbench::EStopClicks();
-    return std::any_of(clicks.begin(), clicks.end(), [&](double c) { return c >= due && c <= sent; });
+    return std::any_of(clicks.begin(), clicks.end(),
+                       [&](double c) { return c >= due - 100 && c <= sent && sent <= c + 1000; });
   };
   const size_t cut = size_t(std::count_if(taken.begin(), taken.end(), cutIn));
   taken.erase(std::remove_if(taken.begin(), taken.end(), cutIn), taken.end());
