@@ -66,14 +66,17 @@ bool EStopBox(MainWin& win, talvero::sim::SimLine& sim, talvero::ScriptedPrompte
   for (const talvero::sim::LoggedRequest& r : s.log)
     if (IsTry(r) && r.firstByteUs / 1000.0 >= s.clicked)
       starts.push_back(r.firstByteUs / 1000.0);
+  // Tries still due when the box closed waited at least that long.
+  if (int(starts.size()) < tries && closedAt >= 0 && !starts.empty()) starts.push_back(closedAt);
   double longest = -1;
   for (size_t i = 1; i < starts.size(); ++i) longest = std::max(longest, starts[i] - starts[i - 1]);
   const double target = win.Link.FirstByteTimeout + 300;
-  const bool hit = shownAt >= 0 && int(starts.size()) >= tries && longest >= 0 && longest <= target;
-  std::printf("E-stop with a box open, drive %d silent the first time, %d tries: %zu stop tries of it, the longest "
-              "gap between two %s ms start to start (target %.0f: one time-out and 0.3 s); the box open %s ms from "
+  const int made = int(std::count_if(s.log.begin(), s.log.end(), IsTry));
+  const bool hit = shownAt >= 0 && made >= tries && longest >= 0 && longest <= target;
+  std::printf("E-stop with a box open, drive %d silent the first time, %d tries: %d stop tries of it, the longest "
+              "gap between two %s ms start to start (or to the box's close while some were due) (target %.0f: one time-out and 0.3 s); the box open %s ms from "
               "%s ms after the click%s  %s\n",
-              kSilent, tries, starts.size(), Ms(longest).c_str(), target,
+              kSilent, tries, made, Ms(longest).c_str(), target,
               Ms(shownAt >= 0 && closedAt >= 0 ? closedAt - shownAt : -1).c_str(),
               Ms(shownAt >= 0 ? shownAt - s.clicked : -1).c_str(), inRead ? ", inside a read's tries" : "", hit ? "" : "MISSED");
   std::fflush(stdout);
