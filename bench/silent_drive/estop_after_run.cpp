@@ -1,9 +1,11 @@
 #include "bench/silent_drive/estop_after_run.h"
 
+#include <QLabel>
 #include <QToolButton>
 #include <cstdio>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "bench/silent_drive/bench_loop.h"
 #include "bench/silent_drive/estop_sweep.h"
@@ -28,7 +30,7 @@ bool StatusAsk(const talvero::sim::LoggedRequest& r) { return !r.text && r.node 
 
 }  // namespace
 
-bool EStopAfterRun(MainWin& win, talvero::sim::SimLine& sim, talvero::ScriptedPrompter& prompter) {
+bool EStopAfterRun(MainWin& win, talvero::sim::SimLine& sim) {
   bool ok = true;
   for (const bool known : {false, true}) {
     sim.ClearFaults();
@@ -39,6 +41,9 @@ bool EStopAfterRun(MainWin& win, talvero::sim::SimLine& sim, talvero::ScriptedPr
     const size_t from = sim.LogSize();
     sim.AddFault(talvero::sim::FaultRule::Silent(kSilent));
     if (known) win.Answers.Failed(kSilent);  // as a failed read leaves it
+    // The Run ended unsent is told in a box or in the E-stop's status text,
+    // whichever the program chose: a prompter of the round's own takes the box.
+    talvero::ScriptedPrompter prompter;
     prompter.ExpectMessageContaining("Run or stop was not sent to node 1", talvero::Answer::Ok);
     SweepPlan plan;
     plan.silent = {kSilent};
@@ -75,8 +80,13 @@ bool EStopAfterRun(MainWin& win, talvero::sim::SimLine& sim, talvero::ScriptedPr
       if (RunOrStop(r)) ++commands;
       else if (StatusAsk(r) && (s.handlerMs < 0 || at <= firstPassOver)) ++asks;
     }
+    const bool boxed = prompter.AllShown();
+    const bool said = win.StopSays->text().contains("Run or stop for node 1 not sent");
+    std::vector<std::string> boxes = prompter.Failures();
+    if (!boxed) boxes.pop_back();  // the box it did not raise
+    for (const std::string& f : boxes) std::fprintf(stderr, "message box: %s\n", f.c_str());
     const bool hit = s.stopped == s.answering && s.lastAnswering >= 0 && s.lastAnswering <= kLastTarget &&
-                     commands == 0 && asks == 0 && s.over;
+                     commands == 0 && asks == 0 && s.over && (boxed || said) && boxes.empty();
     ok = ok && hit;
     const char* how = known ? "known silent" : "first time  ";
     std::printf("E-stop after Run, drive %d %s Run sent %d requests before the E-stop (first %s ms after its "
@@ -86,9 +96,10 @@ bool EStopAfterRun(MainWin& win, talvero::sim::SimLine& sim, talvero::ScriptedPr
                 s.stopped, s.answering);
     std::printf("E-stop after Run, drive %d %s after the E-stop's click: %d run/stop commands, %d status asks of "
                 "drive %d during its first pass (target 0 and 0); input taken again %s ms after it; longest stall "
-                "%s ms  %s\n",
+                "%s ms; the Run told ended %s  %s\n",
                 kSilent, how, commands, asks, kSilent, Ms(s.inputMs).c_str(),
-                Ms(std::max(s.handler.longest, s.further.longest)).c_str(), hit ? "" : "MISSED");
+                Ms(std::max(s.handler.longest, s.further.longest)).c_str(),
+                boxed ? "in a box" : said ? "in the status text" : "NOWHERE", hit ? "" : "MISSED");
     std::fflush(stdout);
   }
   sim.ClearFaults();

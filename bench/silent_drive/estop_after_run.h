@@ -7,11 +7,8 @@
 // click; no command of the Run after that click: no run or stop (0x08,
 // 0x09) to any drive, and no status ask of drive 1 (the Run's first
 // request) before the E-stop's first pass was over. The Run, ended unsent,
-// says so in a box.
+// says so in a box or in the E-stop's status text.
 class MainWin;
-namespace talvero {
-class ScriptedPrompter;
-}
 namespace talvero::sim {
 class SimLine;
 }
@@ -19,6 +16,6 @@ class SimLine;
 namespace silentbench {
 
 // Prints two lines per round; false on a miss.
-bool EStopAfterRun(MainWin& win, talvero::sim::SimLine& sim, talvero::ScriptedPrompter& prompter);
+bool EStopAfterRun(MainWin& win, talvero::sim::SimLine& sim);
 
 }  // namespace silentbench

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <thread>
 
 #include "mainwin/main_win.h"
@@ -19,6 +20,13 @@ namespace {
 const char kStop[] = "\x1B";
 // The whole case ends here whatever the program does: a frozen window is a figure too.
 constexpr double kLimitMs = 150000;
+// A moment the clicks wait for that has not come by then will not.
+constexpr double kMomentLimitMs = 5000;
+
+std::vector<double>& Clicks() {
+  static std::vector<double> clicks;
+  return clicks;
+}
 
 bool IsStop(const talvero::sim::LoggedRequest& r) { return !r.text && r.data == kStop && r.firstByteUs >= 0; }
 double At(int64_t us) { return double(us) / 1000; }
@@ -42,6 +50,41 @@ Stalls Of(const std::vector<Gap>& gaps, double from, double to, bool within = fa
 }
 
 }  // namespace
+
+Moment FirstRequest(int node, const std::string& data) {
+  return [node, data](const std::vector<talvero::sim::LoggedRequest>& log) {
+    for (const talvero::sim::LoggedRequest& r : log)
+      if (!r.text && r.node == node && r.data == data) return r.lastByteUs < 0 ? -1.0 : At(r.lastByteUs);
+    return -1.0;
+  };
+}
+
+const std::vector<double>& EStopClicks() { return Clicks(); }
+
+void Afresh(MainWin& win, talvero::sim::SimLine& sim, const std::string& key) {
+  sim.ClearFaults();
+  for (const int node : sim.Nodes()) win.Answers.Answered(node);
+  Click(win, key);
+  win.Sys->collapseAll();
+  RunFor(300);
+}
+
+std::function<void(const std::vector<talvero::sim::LoggedRequest>&)> AnswerOnceStopped(
+    talvero::sim::SimLine& sim, const std::vector<int>& silent, int each) {
+  auto back = std::make_shared<bool>(false);
+  return [&sim, silent, each, back](const std::vector<talvero::sim::LoggedRequest>& log) {
+    if (*back) return;
+    std::map<int, int> stops;
+    for (const talvero::sim::LoggedRequest& r : log)
+      if (IsStop(r) && std::find(silent.begin(), silent.end(), r.node) == silent.end()) ++stops[r.node];
+    const size_t answering = sim.Nodes().size() - silent.size();
+    if (size_t(std::count_if(stops.begin(), stops.end(), [&](const auto& n) { return n.second >= each; })) <
+        answering)
+      return;
+    sim.ClearFaults();
+    *back = true;
+  };
+}
 
 std::string Ms(double ms) {
   char b[32] = "     -";
@@ -69,18 +112,38 @@ Sweep RunSweep(MainWin& win, talvero::sim::SimLine& sim, const SweepPlan& plan, 
   });
 
   std::atomic<double> clickedAt{-1}, beforeAt{-1};
-  std::atomic<bool> handled{false}, stop{false};
+  std::atomic<bool> handled{false}, stop{false}, laterDone{plan.later.empty()}, momentMissed{false};
+  std::vector<double> laterAt;  // the user's thread's until it is joined
   const auto sleepUntil = [&](double ms) {
     while (!stop && NowMs() < ms) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   };
+  // Polls the log from the user's thread, as run_clicks does.
+  const auto waitFor = [&](const Moment& moment) {
+    const double limit = NowMs() + kMomentLimitMs;
+    while (!stop && NowMs() < limit) {
+      const double at = moment(sim.LogFrom(from));
+      if (at >= 0) return at;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    momentMissed = true;
+    return NowMs();
+  };
   std::thread user([&] {
     if (plan.before.widget) {
+      if (plan.beforeFrom) sleepUntil(waitFor(plan.beforeFrom) + plan.beforeFromMs);
       beforeAt = NowMs();
       PostClick(plan.before);
-      sleepUntil(beforeAt + plan.beforeMs);
+      if (!plan.estopFrom) sleepUntil(beforeAt + plan.beforeMs);
     }
+    if (plan.estopFrom) sleepUntil(waitFor(plan.estopFrom) + plan.beforeMs);
     clickedAt = NowMs();
     PostClick(estop);
+    for (const auto& [ms, spot] : plan.later) {
+      sleepUntil(clickedAt + ms);
+      laterAt.push_back(NowMs());
+      PostClick(spot);
+    }
+    laterDone = true;
     if (!plan.treeClicks) return;
     sleepUntil(clickedAt + 1);
     PostClick(rightAfter);
@@ -115,7 +178,7 @@ Sweep RunSweep(MainWin& win, talvero::sim::SimLine& sim, const SweepPlan& plan, 
     if (clicked < 0) return;
     for (const auto& [at, key] : selections)
       if (at >= clicked && key != startKey) handled = true;
-    if (overAt < 0 && handlerAt >= 0) {
+    if (overAt < 0 && handlerAt >= 0 && laterDone) {
       double lastStop = -1;
       bool done = true;
       for (const int node : plan.silent) {
@@ -145,6 +208,11 @@ Sweep RunSweep(MainWin& win, talvero::sim::SimLine& sim, const SweepPlan& plan, 
 
   s.clicked = clickedAt;
   s.beforeAt = beforeAt;
+  s.laterAt = laterAt;
+  s.momentMissed = momentMissed;
+  Clicks().push_back(s.clicked);
+  for (size_t i = 0; i < plan.later.size() && i < laterAt.size(); ++i)
+    if (plan.later[i].second.widget == estop.widget) Clicks().push_back(laterAt[i]);
   s.over = overAt >= 0;
   s.log = sim.LogFrom(from);
   for (const talvero::sim::LoggedRequest& r : s.log)

@@ -22,10 +22,14 @@
 // answering 50, 200, 600 and 740 ms late (late_answers.h), clicks with a drive
 // known silent on a watch line (click_wait.h), the E-stop with 5 of the 31
 // drives silent (estop_all.h), the E-stop 2 s after Run on a silent drive
-// (estop_after_run.h) and the E-stop with 5 drives silent for the first time
-// and known silent (estop_silent.h). Over the whole run, no request may
-// go out while a reply is due (sim/line_turns.h), but after the E-stop's
-// first try of a drive, whose short wait is its design: those are counted
+// (estop_after_run.h), the E-stop with 5 drives silent for the first time
+// and known silent (estop_silent.h), clicked again during its further tries
+// (estop_again.h), clicked in a read's tries (estop_in_tries.h), with a box
+// open (estop_box.h) and while a command waits for a probe's turn
+// (estop_turn.h). Over the whole run, no request may go out while a reply
+// is due (sim/line_turns.h), but after the E-stop's first try of a drive,
+// whose short wait is its design, and the E-stop's stops sent when it was
+// clicked while a reply was due, which it takes at once: those are counted
 // apart. Prints the figures; exits non-zero on a miss.
 //
 //   bench_silent_drive [--seconds N] [--out DIR] [--line PATH] [--all] [--only TEXT]
@@ -33,7 +37,8 @@
 // tree views', the online panel's and the drive menu's reads; --only runs,
 // after the first part, the entry points and later cases ("run controls",
 // "late answers", "click wait", "E-stop", "E-stop after Run", "E-stop with
-// drives silent") whose name holds TEXT. On a line of its own
+// drives silent", "E-stop again", "E-stop in a read's tries", "E-stop with a
+// box open", "E-stop with a command waiting") whose name holds TEXT. On a line of its own
 // (--line) only the healthy case runs: the others need the simulator's faults.
 #include <QEventLoop>
 #include <QPixmap>
@@ -55,8 +60,13 @@
 #include "bench/silent_drive/entry_points.h"
 #include "bench/silent_drive/entry_runner.h"
 #include "bench/silent_drive/estop_after_run.h"
+#include "bench/silent_drive/estop_again.h"
 #include "bench/silent_drive/estop_all.h"
+#include "bench/silent_drive/estop_box.h"
+#include "bench/silent_drive/estop_in_tries.h"
 #include "bench/silent_drive/estop_silent.h"
+#include "bench/silent_drive/estop_sweep.h"
+#include "bench/silent_drive/estop_turn.h"
 #include "bench/silent_drive/late_answers.h"
 #include "bench/silent_drive/run_clicks.h"
 #include "bench/window_bench.h"
@@ -239,12 +249,34 @@ int main(int argc, char** argv) {
        [&] {
          // Every try of the Run's, as the user meets them.
          win->Link.Retries = 8;
-         return silentbench::EStopAfterRun(*win, sim, *bench.prompter);
+         return silentbench::EStopAfterRun(*win, sim);
        }},
       {"E-stop with drives silent",
        [&] {
          win->Link.Retries = 2;
          return silentbench::EStopSilent(*win, sim);
+       }},
+      {"E-stop again",
+       [&] {
+         // Three tries: the first E-stop's further tries still run at the second click.
+         win->Link.Retries = 3;
+         return silentbench::EStopAgain(*win, sim);
+       }},
+      {"E-stop in a read's tries",
+       [&] {
+         // Two: the read's second try begins inside the latest delay.
+         win->Link.Retries = 2;
+         return silentbench::EStopInTries(*win, sim);
+       }},
+      {"E-stop with a box open",
+       [&] {
+         win->Link.Retries = 8;
+         return silentbench::EStopBox(*win, sim, *bench.prompter);
+       }},
+      {"E-stop with a command waiting",
+       [&] {
+         win->Link.Retries = 2;
+         return silentbench::EStopTurn(*win, sim);
        }},
   };
   for (const auto& [name, run] : later)
@@ -283,9 +315,25 @@ int main(int argc, char** argv) {
   };
   const size_t quick = size_t(std::count_if(taken.begin(), taken.end(), afterFirstStop));
   taken.erase(std::remove_if(taken.begin(), taken.end(), afterFirstStop), taken.end());
+  // A stop of an E-stop's first pass (within 1 s of its click) while another
+  // request's reply was due: the click is taken at once there, and within
+  // its 100 ms it may even come just before that request went out.
+  const auto cutIn = [&](const talvero::sim::TurnTaken& t) {
+    const auto& r = log[t.request];
+    if (r.text || r.data != "\x1B") return false;
+    const double due = double(log[t.due].firstByteUs) / 1000, sent = double(r.firstByteUs) / 1000;
+    const std::vector<double>& clicks = silentbench::EStopClicks();
+    return std::any_of(clicks.begin(), clicks.end(),
+                       [&](double c) { return c >= due - 100 && c <= sent && sent <= c + 1000; });
+  };
+  const size_t cut = size_t(std::count_if(taken.begin(), taken.end(), cutIn));
+  taken.erase(std::remove_if(taken.begin(), taken.end(), cutIn), taken.end());
   std::printf("%-22s %4zu requests followed an E-stop's first try of a drive that did not answer within its 100 ms "
               "(no target: its design)\n",
               "line's turn", quick);
+  std::printf("%-22s %4zu E-stop tries went out as its click cut another request's wait for its reply (no target: "
+              "it is taken at once there)\n",
+              "line's turn", cut);
   std::printf("%-22s %4zu of %zu requests went out while a reply was due  %s\n", "line's turn", taken.size(),
               log.size(), taken.empty() ? "" : "MISSED");
   for (size_t i = 0; i < taken.size() && i < 10; ++i) {
