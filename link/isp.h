@@ -37,6 +37,11 @@ class ISP {
   // Every operation that ended in its failure value; never saturates, so a
   // caller can tell a failed read from a real "0" or "" (link/failure_watch.h).
   uint64_t FailedOperations = 0;
+  // Of those, the ones counted against a node, and against any node: a
+  // caller tells its own request's failure from one of another drive's that
+  // ended while its request waited (an E-stop try's, say). Never saturate.
+  uint64_t NodeFailures(int node) const { return node >= 0 && node < 256 ? nodeFailures_[size_t(node)] : 0; }
+  uint64_t AnyNodeFailures() const { return anyNodeFailures_; }
   // The last request's tries brought bytes but no valid reply (damage on the
   // line), as against silence; set by every request that waits for a reply.
   bool LastReplyDamaged = false;
@@ -147,6 +152,11 @@ class ISP {
   // run (a box) has held it kStuckMs and its reply's time is up. True when
   // the line is free for an E-stop try now; that request's try is then over.
   bool FreeStuckLine();
+  // After an E-stop try ends, requests have the line this long before the
+  // next try goes first: the window's reads go on between the tries, and
+  // the tries stay one time-out and less than 0.3 s apart.
+  static constexpr int kStopSlackMs = 200;
+  bool StopSlackOver() const;
   static constexpr int kStuckMs = 100;
   // The status word the node's answered probe brought (a probe is a status
   // request), taken once; nothing when its last probe went unanswered.
@@ -303,6 +313,8 @@ class ISP {
   int turnWaiting_ = 0;      // requests waiting for the line's turn
   uint64_t requestStops_ = 0;  // E-stops begun when the request under way began
   bool requestCut_ = false;  // the E-stop ended the wait under way
+  std::array<uint64_t, 256> nodeFailures_{};
+  uint64_t anyNodeFailures_ = 0;
   bool inStopTurn_ = false;
   // The hooks that let window events run inside a wait, and since when the
   // outermost runs; when the reply under way is due; a stuck request's try
@@ -313,7 +325,7 @@ class ISP {
   int64_t replyDueAtMs_ = INT64_MAX;
   bool preempted_ = false;
   bool stopPosting_ = false;  // an E-stop try is being posted
-  bool lastWasStop_ = false;  // the last packet on the line was an E-stop try
+  int64_t lastStopEndMs_ = INT64_MIN / 2;  // when the last E-stop try ended
   uint64_t packetsSent_ = 0;
   bool lineGone_ = false;
   std::string lostDevice_;

@@ -193,7 +193,10 @@ void ISP::BeginStopAll() {
   if (replyDue_ > 0) drainDue_ = true;
 }
 
+bool ISP::StopSlackOver() const { return talvero::TheClock().NowMs() - lastStopEndMs_ >= kStopSlackMs; }
+
 void ISP::EndProbe() {
+  if (probe_ && probe_->stop) lastStopEndMs_ = talvero::TheClock().NowMs();
   probe_.reset();
   drainDue_ = true;
 }
@@ -208,9 +211,9 @@ void ISP::ForgetProbes() {
 
 bool ISP::TakeTurn() {
   LookForProbeReply();
-  if (!probe_ && StopTurn && !inStopTurn_ && !stopPosting_ && !lastWasStop_) {
+  if (!probe_ && StopTurn && !inStopTurn_ && !stopPosting_ && StopSlackOver()) {
     // Requests and the E-stop's further tries take turns: a try waiting for
-    // the line goes before a request that follows another request.
+    // the line goes before a request once the requests had their time.
     inStopTurn_ = true;
     const std::function<void()> turn = StopTurn;
     turn();

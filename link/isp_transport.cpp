@@ -101,7 +101,6 @@ void ISP::SendPacket(int node, const std::string& data) {
     if (!hook(node)) return;
   }
   ++packetsSent_;
-  lastWasStop_ = stopPosting_;
   if (++sequence_ > 64) sequence_ = 32;
   auto& port = Port();
   port.WriteByte(kStart);
@@ -298,6 +297,8 @@ void ISP::isBad(int node) {
   ++FailedOperations;
   ErrorCount = rt::SaturatingIncrement(ErrorCount);
   if (node < 0 || node > 255) return;
+  ++nodeFailures_[size_t(node)];
+  ++anyNodeFailures_;
   int16_t& count = NodeErrorCount[size_t(node)];
   count = rt::SaturatingIncrement(count, kNodeErrorCap);
   AxisHadTimeOuts = count >= kNodeErrorsForTimeOuts;

@@ -114,10 +114,11 @@ void DriveRead::GreyOwner() {
 
 void DriveRead::PumpForOthers() {
   // The E-stop may run meanwhile and fail requests of its own, which are not
-  // this read's.
-  const uint64_t before = win_.Link.FailedOperations;
+  // this read's: those of no drive are set aside here (a drive's are told
+  // apart by their drive).
+  const uint64_t before = win_.Link.FailedOperations, beforeNode = win_.Link.AnyNodeFailures();
   Pump();
-  othersFailed_ += win_.Link.FailedOperations - before;
+  othersFailed_ += (win_.Link.FailedOperations - before) - (win_.Link.AnyNodeFailures() - beforeNode);
 }
 
 bool DriveRead::BeforeRetry(int n) {
@@ -219,13 +220,17 @@ bool DriveRead::Ask(const std::function<void()>& request) {
     }
   }
   const FailureWatch watch(win_.Link);
+  const uint64_t mine = win_.Link.NodeFailures(node_), anyNode = win_.Link.AnyNodeFailures();
   othersFailed_ = 0;
   carried_ = win_.Answers.UnansweredTries(node_);
   attempt_ = 1;
   const bool sentBefore = sent_;
   if (sending_) sent_ = true;
   request();
-  const bool failed = watch.Failures() > othersFailed_;
+  // Its own drive's failure, or one of no drive (a text it could not send);
+  // never another drive's that ended meanwhile, inside its wait or not.
+  const uint64_t nodeless = watch.Failures() - (win_.Link.AnyNodeFailures() - anyNode);
+  const bool failed = win_.Link.NodeFailures(node_) > mine || nodeless > othersFailed_;
   // Cut short before it was answered or its tries spent: the E-stop, or a
   // move while it waited for the line. That says nothing of the drive.
   if (!ended_ && failed && (win_.Link.StopsBegun() != stops_ || win_.Link.LastRequestCut) && Moved())

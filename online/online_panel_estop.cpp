@@ -140,7 +140,7 @@ void OnlinePanel::RetryStops(bool fromTurn) {
   // first: that request lets the next try go before its own, unless a box
   // opened inside its wait keeps it from going on.
   if (stopPosted_ || link.LineHeld() || win_.RunningOperation()) return;
-  if (!fromTurn && link.LineWanted() && !link.FreeStuckLine()) return;
+  if (!fromTurn && (!link.StopSlackOver() || (link.LineWanted() && !link.FreeStuckLine()))) return;
   const StopRetry& next = stopRetries_.front();
   link.PostStop(next.node, next.triesLeft <= 1);
   stopPosted_ = true;

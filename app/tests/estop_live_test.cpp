@@ -106,9 +106,11 @@ TEST_F(EStopLiveTest, TheFurtherTriesGoOnWhileABoxIsOpen) {
     std::vector<int64_t> tries;
     size_t seen = Stops(1);
     prompter.ExpectMessage("Something to read.", Answer::Ok).WhileShown([&] {
-      for (int i = 0; i < 2000 && Stopping(); ++i) {
-        clock.Advance(10);
-        QTest::qWait(1);  // the retry timer runs on real time
+      // The retry timer runs on real time: the clock moves little per look,
+      // so that a try is not found later than it went.
+      for (int i = 0; i < 6000 && Stopping(); ++i) {
+        clock.Advance(3);
+        QTest::qWait(1);
         if (Stops(1) != seen) {
           seen = Stops(1);
           tries.push_back(clock.NowMs());
@@ -187,6 +189,30 @@ TEST_F(EStopLiveTest, TheEStopsOutcomeGoesOnceItIsNoLongerNews) {
   ClickItem("#2");
   Settle();
   EXPECT_FALSE(win->StopSays->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// A read that waits for the line while the E-stop's last try of another
+// drive fails is not failed by it: the drive it reads answered.
+TEST_F(EStopLiveTest, AnotherDrivesFailedStopIsNotTheReadsFailure) {
+  Drives(2);
+  win->Link.Retries = 2;
+  ClickItem("SS2");
+  Settle();
+  sim.AddFault(FaultRule::Silent(1));
+  ClickButton(win->BrakeAll);
+  ASSERT_TRUE(win->Answers.Stopping(1));
+  clock.Advance(300);  // past the time the window's reads have before the next try
+  sim.ClearLog();
+  win->TStat_Timer();
+  EXPECT_EQ(Stops(1), 1u) << "its last try went first";
+  FinishStops();
+  EXPECT_TRUE(win->Answers.Silent(1));
+  EXPECT_FALSE(win->Answers.Silent(2)) << "drive 2 answered its read";
+  EXPECT_FALSE(win->BtnRS->isHidden());
 }
 
 }  // namespace
