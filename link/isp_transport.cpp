@@ -140,6 +140,8 @@ std::string ISP::ReadBytes(int n) {
 
 int ISP::WaitByte(int32_t timeoutMs) {
   auto& port = Port();
+  // Its pause ran out inside a loop the hook ran, and an E-stop try took the line.
+  if (replyDue_ > 0 && std::exchange(preempted_, false)) return -1;
   if (!WhileReplyDue || replyDue_ == 0 || timeoutMs <= kReplyLookMs) return port.ReadByte(timeoutMs);
   auto& clock = talvero::TheClock();
   const int64_t due = clock.NowMs() + timeoutMs;
@@ -172,11 +174,14 @@ void ISP::Pause(int32_t ms) {
   }
   auto& clock = talvero::TheClock();
   const int64_t due = clock.NowMs() + ms;
-  for (int64_t left = ms; left > 0 && stops_ == requestStops_; left = due - clock.NowMs()) {
+  // The reply is due by the end of the pause and one first-byte wait.
+  const int64_t outerDue = std::exchange(replyDueAtMs_, due + FirstByteTimeout);
+  for (int64_t left = ms; left > 0 && stops_ == requestStops_ && !preempted_; left = due - clock.NowMs()) {
     clock.SleepMs(std::min<int64_t>(left, kReplyLookMs));
     if (due - clock.NowMs() <= 0) break;
     RunWaitHook(WhileReplyDue);
   }
+  replyDueAtMs_ = outerDue;
 }
 
 void ISP::RunWaitHook(const std::function<void()>& hook) {
@@ -337,6 +342,7 @@ std::string ISP::Transact(int node, const std::string& data, int32_t pauseMs, in
     // Off-line, every try still takes its pause and fails, as it always has.
     if (stops_ != stops || (handle_ > 0 && packetsSent_ == sent)) break;
     sentAny = sentAny || handle_ > 0;
+    preempted_ = false;  // only a wait of this try may be cut for a stop
     ++replyDue_;
     if (pauseMs > 0) Pause(pauseMs);
     int16_t len = expected;

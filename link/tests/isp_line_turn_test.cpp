@@ -239,6 +239,37 @@ TEST_F(LineTurn, ARequestEndedWhileItWaitsForItsTurnIsNotSentAndBlamesNoDrive) {
   }
 }
 
+// A request whose wait let a loop run that keeps it from going on (a box)
+// frees the line for an E-stop try once its reply's time is up, in the wait
+// for the reply as in the pause before it; not before.
+TEST_F(LineTurn, ARequestStuckInALoopItsWaitRanFreesTheLineOnceItsReplyIsDue) {
+  struct Case {
+    const char* what;
+    std::function<void(ISP&)> request;
+    int64_t stuckMs;
+    bool freed;
+  };
+  const Case cases[] = {
+      {"reply wait, past its time", [](ISP& i) { i.ValueOf(kOther, "VEL"); }, 2000, true},
+      {"reply wait, still in time", [](ISP& i) { i.ValueOf(kOther, "VEL"); }, 300, false},
+      {"pause, past the reply's time", [](ISP& i) { i.Flash(kOther, "P0"); }, 2000, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    port->responder = nullptr;  // silent
+    std::optional<bool> freed;
+    isp->WhileReplyDue = [&]() {
+      if (freed) return;
+      clock.Advance(c.stuckMs);
+      freed = isp->FreeStuckLine();
+    };
+    c.request(*isp);
+    ASSERT_TRUE(freed.has_value());
+    EXPECT_EQ(*freed, c.freed);
+  }
+}
+
 // The probe's reply is the drive's status word, low byte first as every
 // status reply, left once for the node it answered.
 TEST_F(LineTurn, AnAnsweredProbeLeavesItsStatusWordOnce) {
