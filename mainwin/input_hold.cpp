@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/ui/qt/input_target.h"
+
 #include "platform/ui/qt/shown_box.h"
 
 namespace mainwin {
@@ -215,16 +217,7 @@ bool InputHold::PassesWidget(const QWidget* w) const {
 }
 
 bool InputHold::Passes(QObject* target) const {
-  if (target->isWidgetType()) return PassesWidget(static_cast<QWidget*>(target));
-  // A shortcut goes to its action: it passes with a widget of the action's.
-  if (auto* action = qobject_cast<QAction*>(target)) {
-    for (QObject* o : action->associatedObjects())
-      if (o->isWidgetType() && static_cast<QWidget*>(o)->isVisible() && PassesWidget(static_cast<QWidget*>(o)))
-        return true;
-    return false;
-  }
-  // The window system's windows hand input on to their widgets, decided there.
-  return target->isWindowType();
+  return talvero::InputPasses(target, [this](const QWidget* w) { return PassesWidget(w); });
 }
 
 bool InputHold::eventFilter(QObject* watched, QEvent* e) {

@@ -24,10 +24,7 @@ using talvero::sim::Family;
 class BoxOverWindowTest : public ReadWindowTest {
  protected:
   void ThreeDrives() {
-    AddDrive(1, Family::RHO, "KV110c", "Feed");
-    AddDrive(2, Family::TAU, "KV110i", "Lift");
-    AddDrive(5, Family::PSI, "KS130i", "Table");
-    Fresh();
+    ReadWindowTest::ThreeDrives();
     app::InstallBoxes(boxes, *win);
     talvero::SetPrompter(&boxes);
   }

@@ -20,12 +20,6 @@ using talvero::sim::FaultRule;
 
 class CommandsAsReadsTest : public ReadWindowTest {
  protected:
-  void ThreeDrives() {
-    AddDrive(1, Family::RHO, "KV110c", "Feed");
-    AddDrive(2, Family::TAU, "KV110i", "Lift");
-    AddDrive(5, Family::PSI, "KS130i", "Table");
-    Fresh();
-  }
   // Runs `f` once, when the node has had `requests` requests.
   void After(int node, size_t requests, std::function<void()> f) {
     pump = [this, node, requests, f, done = false]() mutable {

@@ -46,6 +46,13 @@ class ReadWindowTest : public SimWindowTest {
     Settle();
     sim.ClearLog();
   }
+  // Drives 1, 2 and 5 of three families, fresh.
+  void ThreeDrives() {
+    AddDrive(1, talvero::sim::Family::RHO, "KV110c", "Feed");
+    AddDrive(2, talvero::sim::Family::TAU, "KV110i", "Lift");
+    AddDrive(5, talvero::sim::Family::PSI, "KS130i", "Table");
+    Fresh();
+  }
   // What is queued runs, the input a read held among it.
   static void Settle() {
     for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();

@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include "platform/ui/qt/file_filter.h"
+#include "platform/ui/qt/input_target.h"
 #include "platform/ui/qt/plain_text.h"
 #include "platform/ui/qt/print_target.h"
 #include "platform/ui/qt/shown_box.h"
@@ -133,20 +134,7 @@ class BoxShield : public QObject {
     return InBox(w);
   }
   bool Passes(QObject* target) const {
-    if (target->isWidgetType()) return PassesWidget(static_cast<QWidget*>(target));
-    // A shortcut passes with a widget it belongs to.
-    if (auto* action = qobject_cast<QAction*>(target)) {
-      for (QObject* o : action->associatedObjects())
-        if (o->isWidgetType() && static_cast<QWidget*>(o)->isVisible() && PassesWidget(static_cast<QWidget*>(o)))
-          return true;
-      return false;
-    }
-    if (auto* shortcut = qobject_cast<QShortcut*>(target)) {
-      const auto* owner = qobject_cast<QWidget*>(shortcut->parent());
-      return owner && PassesWidget(owner);
-    }
-    // The window system's windows hand input on to their widgets, decided there.
-    return target->isWindowType();
+    return InputPasses(target, [this](const QWidget* w) { return PassesWidget(w); });
   }
   // A click on the E-stop lets a window manager activate the main window:
   // the box takes the keys again, as a modal one keeps them.
