@@ -296,23 +296,20 @@ class ISP {
   uint8_t sequence_ = 0;  // of the last request sent; 32..64 once the line is open
   bool heard_ = false;    // a byte arrived during the current packet read
   uint64_t stops_ = 0;    // E-stops of every drive begun
-  // A failed read is drained before the next request rather than at once.
-  bool deferDrain_ = false;
   // Reads one reply; false when it was not valid (nothing drained yet).
   bool ReadPacket(int16_t& expected, std::string& data);
   // One E-stop try waiting waitMs at most for its reply's first byte,
   // posted and waited for on the spot; `counts`: its failure is counted.
   bool EStopTry(int node, int32_t waitMs, bool counts);
   // A byte within timeoutMs; with WhileReplyDue set, the wait is cut into
-  // slices between which window events run. -1: none came; -2: an E-stop
-  // begun meanwhile ended the request.
+  // slices between which window events run. Negative: none came (or an
+  // E-stop begun meanwhile ended the request).
   int WaitByte(int32_t timeoutMs);
   // The request's pause before its reply, in the same slices.
   void Pause(int32_t ms);
   int replyDue_ = 0;         // a request's try is on the line (nested: depth)
   int turnWaiting_ = 0;      // requests waiting for the line's turn
   uint64_t requestStops_ = 0;  // E-stops begun when the request under way began
-  bool requestCut_ = false;  // the E-stop ended the wait under way
   std::array<uint64_t, 256> nodeFailures_{};
   uint64_t anyNodeFailures_ = 0;
   bool inStopTurn_ = false;

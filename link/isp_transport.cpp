@@ -153,7 +153,6 @@ int ISP::WaitByte(int32_t timeoutMs) {
     if (b >= 0 || left <= kReplyLookMs || handle_ <= 0 || port.LineGone()) break;
     RunWaitHook(WhileReplyDue);
     if (stops_ != requestStops_) {
-      requestCut_ = true;
       b = -2;
       break;
     }
@@ -326,7 +325,6 @@ std::string ISP::Transact(int node, const std::string& data, int32_t pauseMs, in
   // or at once while its reply is awaited.
   const uint64_t stops = stops_;
   const uint64_t outerStops = std::exchange(requestStops_, stops);
-  const bool outerCut = std::exchange(requestCut_, false);
   // Tries that went out and waited their whole time for no valid reply:
   // only they count against the drive.
   int spent = 0;
@@ -365,13 +363,12 @@ std::string ISP::Transact(int node, const std::string& data, int32_t pauseMs, in
     // What still comes of a try cut short, or of a quick one, is drained
     // before the next request goes out; so is it when an E-stop try waits
     // for the line, since that one's answer is told by its sequence number.
-    if (over || deferDrain_ || StopsQueued) drainDue_ = true;
+    if (over || StopsQueued) drainDue_ = true;
     else FlushPackets();
     --replyDue_;
     if (over || stops_ != stops) break;
   }
   requestStops_ = outerStops;
-  requestCut_ = outerCut;
   LastRequestSent = sentAny;
   if (!reply.empty()) return reply;
   LastReplyDamaged = heard;

@@ -36,8 +36,8 @@ DriveRead::DriveRead(MainWin& win, int node, Options options)
   win_.Link.BeforeRetry = [this](int n) { return BeforeRetry(n); };
   win_.Link.AfterUnansweredTry = [this](int n) { return AfterUnansweredTry(n); };
   // The reply's wait, the drain and the pause let window events run, so the
-  // E-stop is taken at once wherever the tries are.
-  // A reply this late is overdue: an E-stop clicked now puts the drive last.
+  // E-stop is taken at once wherever the tries are; a reply this late is
+  // overdue, and an E-stop clicked now puts the drive last.
   win_.Link.WhileReplyDue = [this]() {
     NoteTries();
     GreyOwner();

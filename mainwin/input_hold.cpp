@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "platform/ui/qt/input_target.h"
-
 #include "platform/ui/qt/shown_box.h"
 
 namespace mainwin {
