@@ -166,6 +166,11 @@ QWidget* QtPrompter::Parent() const {
 
 void QtPrompter::KeepLive(QWidget* control) { live_.emplace_back(control); }
 
+namespace {
+// Long enough for a window manager to have mapped and framed a new window.
+constexpr int kPlacedMs = 150;
+}  // namespace
+
 int QtPrompter::Run(QDialog& box) {
   std::vector<QWidget*> shown;
   for (const QPointer<QWidget>& c : live_)
@@ -177,8 +182,14 @@ int QtPrompter::Run(QDialog& box) {
   QEventLoop loop;
   // Installed last, it sees the input before any other filter.
   BoxShield shield(box, live_, loop);
+  auto keepOff = [&box, shown]() {
+    for (QWidget* c : shown) KeepWindowOff(box, QRect(c->mapToGlobal(QPoint(0, 0)), c->size()));
+  };
   box.show();
-  for (QWidget* c : shown) KeepWindowOff(box, QRect(c->mapToGlobal(QPoint(0, 0)), c->size()));
+  keepOff();
+  // A window manager places a new window as it maps it, and only then is its
+  // frame known: the box is kept off the live controls again once it has.
+  QTimer::singleShot(kPlacedMs, &box, keepOff);
   box.raise();
   box.activateWindow();
   if (box.isVisible()) loop.exec(QEventLoop::DialogExec);

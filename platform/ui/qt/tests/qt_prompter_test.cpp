@@ -175,6 +175,30 @@ TEST(QtPrompter, ABoxLeavesTheLiveControlTakingInputAndBlocksTheRest) {
   EXPECT_EQ(ShownBox(), nullptr);
 }
 
+// A window manager places a new window as it maps it (centred over its
+// parent, say), after the box was put clear of the E-stop: the box is kept
+// off the E-stop again once it is placed.
+TEST(QtPrompter, ABoxAWindowManagerPutsOverTheEStopMovesOffItAgain) {
+  QtPrompter p;
+  WindowWithEStop main;
+  main.Use(p);
+  QRect boxAt, estopAt;
+  WhenShown([&](QWidget* box) {
+    // As the window manager maps it: right over the E-stop.
+    const QRect e(main.estop->mapToGlobal(QPoint(0, 0)), main.estop->size());
+    box->move(e.center() - QPoint(box->width() / 2, 10));
+    QTimer::singleShot(400, box, [&, box] {
+      boxAt = box->frameGeometry();
+      estopAt = QRect(main.estop->mapToGlobal(QPoint(0, 0)), main.estop->size());
+      qobject_cast<QDialog*>(box)->reject();
+    });
+  });
+  p.Message({"Asked", "Talvero", Buttons::OkCancel, Icon::Question, 0});
+  ASSERT_TRUE(boxAt.isValid());
+  EXPECT_FALSE(boxAt.intersects(estopAt)) << "box " << boxAt.x() << "," << boxAt.y() << " " << boxAt.width() << "x"
+                                          << boxAt.height();
+}
+
 TEST(QtPrompter, MessageAndInputBoxesAreAtLeastAsWideAsTheirWholeTitle) {
   const char* titles[] = {"Talvero", "IRMS: Out of range....", "Delete User Variable...", "New Application...",
                           "Talvero is already open!", "New Application Axis Configuration and Settings..."};
